@@ -1,0 +1,19 @@
+// The phase sequence of one run.
+#include "driver/driver.hpp"
+
+#include <iostream>
+
+#include "console/run_end.hpp"
+
+namespace scintomo {
+
+int RunProgram(int /*argc*/, char** /*argv*/) {
+  try {
+    std::cout << " scintomo: the run-parameter dialog is not built yet; plain stop.\n";
+    return 0;
+  } catch (const RunEnd& end) {
+    return end.status();
+  }
+}
+
+}  // namespace scintomo
