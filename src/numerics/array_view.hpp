@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstddef>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace scintomo {
@@ -32,6 +33,17 @@ class View {
   // Extents with explicit lower bounds.
   View(T* data, const std::array<int, Rank>& extent, const std::array<int, Rank>& lower)
       : data_(data), extent_(extent), lower_(lower) {
+    compute_strides();
+  }
+
+  // A view of mutable data converts to a view of the same data as const.
+  template <class U>
+    requires(std::is_same_v<const U, T> && !std::is_same_v<U, T>)
+  View(const View<U, Rank>& other) : data_(other.data()) {
+    for (std::size_t d = 0; d < Rank; ++d) {
+      extent_[d] = other.extent(static_cast<int>(d));
+      lower_[d] = other.lower(static_cast<int>(d));
+    }
     compute_strides();
   }
 
@@ -100,6 +112,7 @@ class Grid {
   View<T, Rank> view() { return View<T, Rank>(storage_.data(), extent_, lower_); }
   View<const T, Rank> view() const { return View<const T, Rank>(storage_.data(), extent_, lower_); }
   operator View<T, Rank>() { return view(); }
+  operator View<const T, Rank>() const { return view(); }
 
   template <class... I>
   T& operator()(I... index) { return view()(index...); }
