@@ -1,0 +1,85 @@
+// Console plumbing of the prompt routines.
+#include "console/ask_console.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "console/ask.hpp"
+#include "console/say.hpp"
+
+namespace scintomo {
+namespace {
+
+struct AskStreams {
+  std::istream* in = &std::cin;
+  std::ostream* out = &std::cout;
+};
+
+AskStreams& Streams() {
+  static AskStreams streams;
+  return streams;
+}
+
+}  // namespace
+
+void AskSetStreams(std::istream& in, std::ostream& out) {
+  Streams().in = &in;
+  Streams().out = &out;
+}
+
+void AskResetStreams() { Streams() = AskStreams{}; }
+
+namespace ask_detail {
+
+void WriteQuestion(std::string_view question, int left, int right, std::string_view default_text) {
+  std::ostream& out = *Streams().out;
+  out << ' ' << std::string(static_cast<std::size_t>(std::max(left, 0)), ' ') << question
+      << std::string(static_cast<std::size_t>(std::max(right, 0)), ' ') << "< " << default_text << " >";
+  out.flush();
+}
+
+void WriteLine(std::string_view line) {
+  std::ostream& out = *Streams().out;
+  out << line << '\n';
+  out.flush();
+}
+
+std::string ReadAnswer(std::string_view source, std::string_view question, std::size_t length) {
+  std::string line;
+  if (!std::getline(*Streams().in, line)) {
+    // The question line is still open: end it before the message.
+    *Streams().out << '\n';
+    Streams().out->flush();
+    // "#" would start a continuation line in Say's layout.
+    std::string shown;
+    for (char c : Trim(question)) shown += c == '#' ? std::string("No.") : std::string(1, c);
+    Say(source, "E", "EndOfInput", "input ended before an answer to \"" + shown + "\"");
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > length) line.resize(length);
+  return line;
+}
+
+std::size_t TrimmedLength(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\0')) --n;
+  return n;
+}
+
+std::string_view Trim(std::string_view s) { return s.substr(0, TrimmedLength(s)); }
+
+bool IsBlank(std::string_view s) { return TrimmedLength(s) == 0; }
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+}  // namespace ask_detail
+}  // namespace scintomo
