@@ -1,6 +1,13 @@
 // Line-of-sight geometry: points along a line of sight in heliocentric
-// coordinates, and interpolation of the shift cube and source maps at them.
+// coordinates, their trace-back to the source surface through the shift cube,
+// and interpolation of the 4D cubes and the source maps at such points.
 #pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "numerics/array_view.hpp"
+#include "tomography/grid.hpp"
 
 namespace scintomo {
 
@@ -20,5 +27,84 @@ namespace scintomo {
 // A negative S first reflects the direction (Lon + 180, -Lat, -S). A point at
 // the Sun itself returns every output 0.
 void Point_On_LOS(float& Lon, float& Lat, float& S, float& Elong, float& Angle, int& Side);
+
+// Per-point arrays of sampled lines of sight, nPts points for each of nObs
+// observations (first index the point): 41 points for a line of sight (the 40
+// segment centres, then the point of closest approach to the Sun), 1 point for
+// an in-situ observation (the spacecraft position). Written by MkPostd_in
+// (VFAC and DFAC by the driver through Get4DVal), read by the model kernels.
+struct LosPoints {
+  View<double, 2> XCTIM;        // time of the point, day of year (light time removed)
+  View<float, 2> XLONP;         // Carrington variable of the point
+  View<float, 2> XLAT;          // heliographic latitude, degrees
+  View<float, 2> RPX;           // heliocentric distance, AU
+  View<float, 2> XLON;          // Carrington variable of its source-surface point
+  View<float, 2> XLPROJ;        // latitude of that source point, degrees
+  View<double, 2> XCTPR;        // departure time from the source surface, day of year
+  View<std::int32_t, 2> LON;    // nearest longitude index of the source point
+  View<std::int32_t, 2> LAT;    // nearest latitude index
+  View<std::int32_t, 2> ITIM;   // nearest time index
+  View<float, 2> VFAC;          // DVFACT at the point
+  View<float, 2> DFAC;          // DDFACT at the point
+};
+
+// Owning storage of the per-point arrays for up to nObsMax observations of
+// nPts points each; Points(nObs) hands out views of the first nObs columns.
+class LosStorage {
+ public:
+  LosStorage(int nPts, int nObsMax)
+      : nPts_(nPts),
+        XCTIM_({nPts, nObsMax}), XCTPR_({nPts, nObsMax}),
+        XLONP_({nPts, nObsMax}), XLAT_({nPts, nObsMax}), RPX_({nPts, nObsMax}),
+        XLON_({nPts, nObsMax}), XLPROJ_({nPts, nObsMax}), VFAC_({nPts, nObsMax}, 1.0f),
+        DFAC_({nPts, nObsMax}, 1.0f),
+        LON_({nPts, nObsMax}), LAT_({nPts, nObsMax}), ITIM_({nPts, nObsMax}) {}
+
+  LosPoints Points(int nObs) {
+    const std::array<int, 2> e{nPts_, nObs};
+    return {View<double, 2>(XCTIM_.data(), e), View<float, 2>(XLONP_.data(), e),
+            View<float, 2>(XLAT_.data(), e),   View<float, 2>(RPX_.data(), e),
+            View<float, 2>(XLON_.data(), e),   View<float, 2>(XLPROJ_.data(), e),
+            View<double, 2>(XCTPR_.data(), e), View<std::int32_t, 2>(LON_.data(), e),
+            View<std::int32_t, 2>(LAT_.data(), e), View<std::int32_t, 2>(ITIM_.data(), e),
+            View<float, 2>(VFAC_.data(), e),   View<float, 2>(DFAC_.data(), e)};
+  }
+
+ private:
+  int nPts_;
+  Grid<double, 2> XCTIM_, XCTPR_;
+  Grid<float, 2> XLONP_, XLAT_, RPX_, XLON_, XLPROJ_, VFAC_, DFAC_;
+  Grid<std::int32_t, 2> LON_, LAT_, ITIM_;
+};
+
+// ---- interpolation at scattered points ----------------------------------
+//
+// Coordinates of a point: time T (day of year in the reference year, double),
+// Carrington variable XC, heliographic latitude Lat (degrees), heliocentric
+// distance R (AU). The nearest time node of T selects the Carrington range of
+// the longitude axis. Values come from FLINT with bad-value handling and
+// tolerance 2.0e-5: bad when a contributing node is bad, when the point lies
+// more than one cell beyond the grid, or when a coordinate is bad.
+
+// Component values of a 4D cube Array (nLng, nLat, nRad, nT, nComp) at one
+// point, into Out[0 .. nComp - 1].
+void Get4DValAt(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
+                int nLat, int nRad, int nT, const float* Array, double T, float XC, float Lat,
+                float R, float* Out);
+
+// The same at nPts points: Out (nComp, nPts).
+void Get4DVal(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
+              int nLat, int nRad, int nT, std::span<const float> Array, int nPts,
+              std::span<const double> T, std::span<const float> XC, std::span<const float> Lat,
+              std::span<const float> R, std::span<float> Out);
+
+// Value of a source map Map (nLng, nLat, nT) at one point (XC, Lat, T).
+float Get3DTValAt(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
+                  const float* Map, float XC, float Lat, double T);
+
+// The same at nPts points: Out (nPts).
+void Get3DTVal(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
+               std::span<const float> Map, int nPts, std::span<const float> XC,
+               std::span<const float> Lat, std::span<const double> T, std::span<float> Out);
 
 }  // namespace scintomo

@@ -1,0 +1,76 @@
+// Interpolation of the shift cube, the change factors and the source maps at
+// the scattered points of the lines of sight.
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+
+#include "numerics/bad_values.hpp"
+#include "numerics/interpolate.hpp"
+#include "tomography/los_geometry.hpp"
+
+namespace scintomo {
+namespace {
+
+constexpr float kTol = 2.0e-5f;
+
+// A fractional index as single precision; values far outside any grid are
+// limited first so that the conversion stays defined (FLINT rejects them).
+float IndexAsFloat(double p) { return static_cast<float>(std::clamp(p, -1.0e30, 1.0e30)); }
+
+}  // namespace
+
+void Get4DValAt(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
+                int nLat, int nRad, int nT, const float* Array, double T, float XC, float Lat,
+                float R, float* Out) {
+  if (IsBad(T) || IsBad(XC) || IsBad(Lat) || IsBad(R)) {
+    std::fill(Out, Out + nComp, BadR4());
+    return;
+  }
+  const int n = NearestTimeIndex(T, T1, T2, nT);
+  const int N[4] = {nLng, nLat, nRad, nT};
+  const float P[4] = {LngIndex(XC, XCBE, n, nLng), LatIndex(Lat, nLat), LevelIndex(R, RRS, dR),
+                      IndexAsFloat(TimeIndex(T, T1, T2, nT))};
+  const std::size_t block = static_cast<std::size_t>(nLng) * nLat * nRad * nT;
+  for (int c = 0; c < nComp; ++c) Out[c] = FLINT(-4, N, Array + c * block, P, kTol);
+}
+
+void Get4DVal(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
+              int nLat, int nRad, int nT, std::span<const float> Array, int nPts,
+              std::span<const double> T, std::span<const float> XC, std::span<const float> Lat,
+              std::span<const float> R, std::span<float> Out) {
+  assert(Array.size() >= static_cast<std::size_t>(nLng) * nLat * nRad * nT * nComp);
+  assert(Out.size() >= static_cast<std::size_t>(nComp) * nPts);
+  const auto np = static_cast<std::size_t>(nPts);
+  assert(T.size() >= np && XC.size() >= np && Lat.size() >= np && R.size() >= np);
+  (void)np;
+  for (int i = 0; i < nPts; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    Get4DValAt(nComp, XCBE, T1, T2, RRS, dR, nLng, nLat, nRad, nT, Array.data(), T[k], XC[k],
+               Lat[k], R[k], Out.data() + k * nComp);
+  }
+}
+
+float Get3DTValAt(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
+                  const float* Map, float XC, float Lat, double T) {
+  if (IsBad(T) || IsBad(XC) || IsBad(Lat)) return BadR4();
+  const int n = NearestTimeIndex(T, T1, T2, nT);
+  const int N[3] = {nLng, nLat, nT};
+  const float P[3] = {LngIndex(XC, XCBE, n, nLng), LatIndex(Lat, nLat),
+                      IndexAsFloat(TimeIndex(T, T1, T2, nT))};
+  return FLINT(-3, N, Map, P, kTol);
+}
+
+void Get3DTVal(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
+               std::span<const float> Map, int nPts, std::span<const float> XC,
+               std::span<const float> Lat, std::span<const double> T, std::span<float> Out) {
+  assert(Map.size() >= static_cast<std::size_t>(nLng) * nLat * nT);
+  const auto np = static_cast<std::size_t>(nPts);
+  assert(Out.size() >= np && XC.size() >= np && Lat.size() >= np && T.size() >= np);
+  (void)np;
+  for (int i = 0; i < nPts; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    Out[k] = Get3DTValAt(XCBE, T1, T2, nLng, nLat, nT, Map.data(), XC[k], Lat[k], T[k]);
+  }
+}
+
+}  // namespace scintomo
