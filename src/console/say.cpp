@@ -1,10 +1,15 @@
-// Composition and output of Say lines.
+// Composition and output of Say lines, the log file and the end of a run.
 #include "console/say.hpp"
 
-#include <algorithm>
-#include <cctype>
+#include <fitsio.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <iostream>
 #include <string>
+
+#include "console/text.hpp"
 
 namespace scintomo {
 namespace {
@@ -12,36 +17,137 @@ namespace {
 constexpr std::string_view kSeverities = "WSEIF";
 constexpr std::size_t kLineMax = 256;
 constexpr std::size_t kRecord = 80;
+constexpr std::string_view kTimeTemplate = "YYYY/MN/DD hh:mm:ss";
 
-std::string_view Trimmed(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\0')) --n;
-  return s.substr(0, n);
+// The open log file of Say (one for the process).
+struct SayLog {
+  std::ofstream file;
+  static SayLog& Instance() {
+    static SayLog log;
+    return log;
+  }
+};
+
+// ---- connections to the environment ---------------------------------------
+// Say reads its switches, the log directory, file-name abbreviations and the
+// clock through the few functions below, so that the routines of the file
+// and time subsystems can take their place without changing the layout.
+
+// Value of a Say switch. The symbol store of logical names defines no
+// symbols, so the value comes from the environment variable of the same name;
+// unset reads as blank.
+std::string SwitchValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
 }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Full name of the log file: "say.txt" in the directory named by the logical
+// name $TEMP (the environment variable TEMP; the current directory when unset).
+std::string LogFileName() {
+  const char* temp = std::getenv("TEMP");
+  std::string directory = temp ? std::string(Trimmed(temp)) : std::string();
+  if (directory.empty()) return "say.txt";
+  if (directory.back() != '/') directory += '/';
+  return directory + "say.txt";
+}
+
+// A file name as shown in a "#name" identifier. Shortening a leading
+// directory to its logical name needs the logical-name table of the file
+// subsystem; until it is connected the name is shown as given.
+std::string HideLogical(std::string_view file) { return std::string(file); }
+
+// The local date and time laid out by a template whose tokens YYYY, MN, DD,
+// hh, mm and ss stand for year, month, day, hour, minute and second; other
+// characters are copied. The stamp has the length of the template.
+std::string SystemTime(std::string_view layout) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  struct Token {
+    std::string_view name;
+    int value;
+  };
+  const Token tokens[] = {{"YYYY", local.tm_year + 1900}, {"MN", local.tm_mon + 1}, {"DD", local.tm_mday},
+                          {"hh", local.tm_hour},          {"mm", local.tm_min},       {"ss", local.tm_sec}};
+  std::string stamp;
+  for (std::size_t i = 0; i < layout.size();) {
+    bool matched = false;
+    for (const Token& token : tokens) {
+      if (layout.substr(i, token.name.size()) == token.name) {
+        stamp += cInt2Str(token.value, token.name.size(), 5);
+        i += token.name.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) stamp += layout[i++];
+  }
+  stamp.resize(layout.size(), ' ');
+  return stamp;
+}
+
+// Opens the log file for appending; false when it cannot be opened.
+bool OpenLog() {
+  SayLog& log = SayLog::Instance();
+  log.file.open(LogFileName(), std::ios::out | std::ios::app);
+  if (!log.file) {
+    log.file.close();
+    log.file.clear();
+    return false;
+  }
+  return true;
+}
+
+void CloseLog() {
+  SayLog& log = SayLog::Instance();
+  if (log.file.is_open()) log.file.close();
+  log.file.clear();
+}
+
+// Before a run ends through Say every open unit is released. The unit pool
+// releases its own units when main() handles the end of the run; Say closes
+// the log file it holds.
+void ReleaseUnits() { CloseLog(); }
+
+// ---- composition -----------------------------------------------------------
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Position 1..5 of the severity letter in "WSEIF"; anything else counts as S.
 int SeverityCode(std::string_view severity) {
   if (severity.empty()) return 2;
-  std::size_t k = kSeverities.find(Upper(severity[0]));
+  const std::size_t k = kSeverities.find(Upper(severity[0]));
   return k == std::string_view::npos ? 2 : static_cast<int>(k) + 1;
 }
 
-bool IdentifierStops(std::string_view identifier) {
-  if (identifier.size() < 4) return false;
-  std::string head;
-  for (std::size_t i = 0; i < 4; ++i) head += Upper(identifier[i]);
-  return head == "STOP";
+bool EndsRun(std::string_view identifier, char letter) {
+  if (cUpperCase(identifier.substr(0, 4)) == "STOP") return true;
+  std::string stop = cUpperCase(SwitchValue("LIB__SIGNAL_STOP"));
+  if (stop.find('F') == std::string::npos) stop.insert(0, 1, 'F');
+  if (stop.find('E') == std::string::npos) stop.insert(0, 1, 'E');
+  return stop.find(letter) != std::string::npos;
 }
 
-void WriteLine(std::string line) {
-  if (line.size() > kLineMax) line.resize(kLineMax);
-  line.erase(line.find_last_not_of(' ') + 1);
-  for (std::size_t pos = 0; pos < line.size() || pos == 0; pos += kRecord) {
-    std::cout << line.substr(pos, kRecord) << '\n';
-    if (line.size() <= pos + kRecord) break;
+// The identifier as shown in the prefix.
+std::string ShownIdentifier(std::string_view identifier) {
+  if (identifier.front() == '#') return HideLogical(identifier.substr(1));
+  if (identifier.size() >= 2 && identifier.front() == '<' && identifier.back() == '>') {
+    const std::string_view inner = identifier.substr(1, identifier.size() - 2);
+    return SystemTime(inner == "time" ? kTimeTemplate : Trimmed(inner));
   }
+  return std::string(identifier);
+}
+
+// One composed line, cut at 256 columns and without trailing blanks, as
+// records of at most 80 characters.
+void WriteLine(std::ostream& out, std::string line) {
+  if (line.size() > kLineMax) line.resize(kLineMax);
+  line.resize(Trimmed(line).size());
+  std::size_t pos = 0;
+  do {
+    out << line.substr(pos, kRecord) << '\n';
+    pos += kRecord;
+  } while (pos < line.size());
 }
 
 }  // namespace
@@ -55,28 +161,56 @@ void Say(std::string_view source, std::string_view severity, std::string_view id
 
   const int code = SeverityCode(severity);
   const char letter = kSeverities[static_cast<std::size_t>(code - 1)];
-  const bool ends_run = IdentifierStops(identifier) || letter == 'E' || letter == 'F';
+  const bool to_file = SwitchValue("LIB__SIGNAL_FILE") == "1";
+  const bool quiet = cUpperCase(SwitchValue("LIB__SIGNAL_QUIET")).find(letter) != std::string::npos;
+  const bool ends_run = EndsRun(identifier, letter);
 
-  std::string prefix = "%";
-  if (!source.empty() && prefix.size() < kLineMax) (prefix += source) += '-';
-  if (!severity.empty() && prefix.size() < kLineMax) (prefix += severity) += '-';
-  if (!identifier.empty() && prefix.size() < kLineMax) (prefix += identifier) += ',';
-  const bool bare = prefix.size() == 1;
+  if (!quiet) {
+    SayLog& log = SayLog::Instance();
+    bool writable = true;
+    if (to_file && !log.file.is_open()) writable = OpenLog();
+    if (!to_file && log.file.is_open()) CloseLog();
+    std::ostream& out = to_file ? static_cast<std::ostream&>(log.file) : std::cout;
 
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t hash = text.find('#', start);
-    std::string_view piece = text.substr(start, hash == std::string_view::npos ? text.npos : hash - start);
-    if (!piece.empty()) {
-      WriteLine(bare ? std::string(piece) : prefix + " " + std::string(piece));
-      prefix[0] = '-';
+    std::string prefix = "%";
+    if (!source.empty() && prefix.size() < kLineMax) (prefix += source) += '-';
+    if (!severity.empty() && prefix.size() < kLineMax) (prefix += severity) += '-';
+    if (!identifier.empty() && prefix.size() < kLineMax) (prefix += ShownIdentifier(identifier)) += ',';
+    const bool bare = prefix.size() == 1;
+
+    std::size_t start = 0;
+    while (writable && start < text.size()) {
+      std::size_t hash = text.find('#', start);
+      if (hash == std::string_view::npos) hash = text.size();
+      if (hash > start) {
+        const std::string_view piece = text.substr(start, hash - start);
+        WriteLine(out, bare ? std::string(piece) : prefix + " " + std::string(piece));
+        prefix[0] = '-';
+      }
+      start = hash + 1;
     }
-    if (hash == std::string_view::npos) break;
-    start = hash + 1;
+    out.flush();
   }
-  std::cout.flush();
 
-  if (ends_run) throw RunEnd(code - 1);
+  if (ends_run) {
+    ReleaseUnits();
+    throw RunEnd(code - 1);
+  }
 }
+
+void Say_fts(std::string_view source, std::string_view severity, int status) {
+  Say("say_fts", "I", "<time>", ".#.#error code " + std::to_string(status));
+  char message[FLEN_ERRMSG] = {};
+  while (true) {
+    message[0] = '\0';
+    fits_read_errmsg(message);
+    message[FLEN_ERRMSG - 1] = '\0';
+    if (iTrim(message) == 0) break;
+    Say("", "", "... fts", message);
+  }
+  Say(source, severity, "fts", "end of error stack");
+}
+
+void SayReset() { CloseLog(); }
 
 }  // namespace scintomo
