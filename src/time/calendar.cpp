@@ -22,16 +22,6 @@ constexpr int kReformYear = 1582;
 
 void Stop(std::string_view text) { Say("DATE_DOY", "E", "Stop", text); }
 
-// Month 1-12 whose name matches cMon case-insensitively, 0 when none does.
-int MatchMonth(const std::string& cMon) {
-  if (cMon.size() < 3) return 0;
-  std::string up;
-  for (int i = 0; i < 3; ++i) up += static_cast<char>(std::toupper(static_cast<unsigned char>(cMon[i])));
-  for (int m = 0; m < 12; ++m)
-    if (kMonths.substr(static_cast<std::size_t>(3 * m), 3) == up) return m + 1;
-  return 0;
-}
-
 // Leap days between the start of iYr and 2000 January 1 (negative before
 // 2000): quotients truncated toward zero; the Julian calendar before 1583 has
 // no century rule, so its century terms are frozen at the year 1582.
@@ -65,6 +55,36 @@ int DaysInMonth(int iYr, int iMon) {
 
 std::string MonthName(int iMon) { return std::string(kMonths.substr(static_cast<std::size_t>(3 * (iMon - 1)), 3)); }
 
+int MonthNumber(std::string_view cMon) {
+  if (cMon.size() < 3) return 0;
+  std::string up;
+  for (std::size_t i = 0; i < 3; ++i) up += static_cast<char>(std::toupper(static_cast<unsigned char>(cMon[i])));
+  for (int m = 0; m < 12; ++m)
+    if (kMonths.substr(static_cast<std::size_t>(3 * m), 3) == up) return m + 1;
+  return 0;
+}
+
+int DayOfYearNoSkip(int iYr, int iMon, int iDay) {
+  int doy = iDay;
+  for (int m = 1; m < iMon; ++m) doy += kMonthDays[m - 1];
+  if (IsLeapYear(iYr) && iMon >= 3) doy += 1;
+  return doy;
+}
+
+void DoyToMonthDay(int iYr, int iDoy, int& iMon, int& iDay) {
+  int rest = iDoy;
+  int m = 1;
+  for (;; ++m) {
+    int length = DaysInMonth(iYr, m);
+    if (iYr == kReformYear && m == 10) length = 21;
+    if (rest <= length || m == 12) break;
+    rest -= length;
+  }
+  if (iYr == kReformYear && m == 10 && rest > 4) rest += 10;
+  iMon = m;
+  iDay = rest;
+}
+
 std::int64_t YearStartDay(int iYr) {
   const bool julian = iYr < 1583;
   const std::int64_t n = std::int64_t{iYr} - 2000;
@@ -84,7 +104,7 @@ void DayToYearDoy(std::int64_t day, int& iYr, int& doy0) {
 
 void DATE_DOY(int ID, int iYr, std::string& cMon, int& iMon, int& iDay, int& iDoy) {
   if (ID == 0) {
-    const int named = MatchMonth(cMon);
+    const int named = MonthNumber(cMon);
     if (named != 0) {
       iMon = named;
     } else {
@@ -92,9 +112,7 @@ void DATE_DOY(int ID, int iYr, std::string& cMon, int& iMon, int& iDay, int& iDo
       cMon = MonthName(iMon);
     }
     if (iDay < 1 || iDay > DaysInMonth(iYr, iMon)) Stop("DATE_DOY: invalid iDay");
-    int doy = iDay;
-    for (int m = 1; m < iMon; ++m) doy += kMonthDays[m - 1];
-    if (IsLeapYear(iYr) && iMon >= 3) doy += 1;
+    int doy = DayOfYearNoSkip(iYr, iMon, iDay);
     if (iYr == kReformYear && doy >= kGapFirst) {
       // October 5-14 were skipped; later days move up by ten.
       if (doy <= kGapLast) Stop("DATE_DOY: date in gap between calendars");
@@ -107,18 +125,8 @@ void DATE_DOY(int ID, int iYr, std::string& cMon, int& iMon, int& iDay, int& iDo
 
   if (iDoy < 1 || iDoy > (IsLeapYear(iYr) ? 366 : 365)) Stop("DATE_DOY: invalid iDoy");
   if (iYr == kReformYear && iDoy > 355) Stop("DATE_DOY: invalid iDoy for 1582");
-  int rest = iDoy;
-  int m = 1;
-  for (;; ++m) {
-    int length = DaysInMonth(iYr, m);
-    if (iYr == kReformYear && m == 10) length = 21;
-    if (rest <= length || m == 12) break;
-    rest -= length;
-  }
-  if (iYr == kReformYear && m == 10 && rest > 4) rest += 10;
-  iMon = m;
-  iDay = rest;
-  cMon = MonthName(m);
+  DoyToMonthDay(iYr, iDoy, iMon, iDay);
+  cMon = MonthName(iMon);
 }
 
 }  // namespace scintomo

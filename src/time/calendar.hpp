@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace scintomo {
 
@@ -34,6 +35,18 @@ int DaysInMonth(int iYr, int iMon);
 
 // Three-letter upper-case month name of iMon (1-12), e.g. "JAN".
 std::string MonthName(int iMon);
+
+// Month 1-12 whose name matches the first three letters of cMon, ignoring
+// case; 0 when none does.
+int MonthNumber(std::string_view cMon);
+
+// Day of year of day iDay of month iMon counted without the 1582 skip (the
+// caller handles the gap): iDay plus the days of the months before.
+int DayOfYearNoSkip(int iYr, int iMon, int iDay);
+
+// Month and day of month of a valid day of year iDoy; in 1582 October has
+// 21 days and its days after the 4th are numbered from the 15th.
+void DoyToMonthDay(int iYr, int iDoy, int& iMon, int& iDay);
 
 // Days from 2000 January 1 0h to January 1 0h of iYr (negative before 2000).
 std::int64_t YearStartDay(int iYr);
