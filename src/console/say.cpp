@@ -4,12 +4,12 @@
 #include <fitsio.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "console/text.hpp"
+#include "time/time2.hpp"
 
 namespace scintomo {
 namespace {
@@ -56,35 +56,10 @@ std::string LogFileName() {
 // subsystem; until it is connected the name is shown as given.
 std::string HideLogical(std::string_view file) { return std::string(file); }
 
-// The local date and time laid out by a template whose tokens YYYY, MN, DD,
-// hh, mm and ss stand for year, month, day, hour, minute and second; other
-// characters are copied. The stamp has the length of the template.
-std::string SystemTime(std::string_view layout) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  struct Token {
-    std::string_view name;
-    int value;
-  };
-  const Token tokens[] = {{"YYYY", local.tm_year + 1900}, {"MN", local.tm_mon + 1}, {"DD", local.tm_mday},
-                          {"hh", local.tm_hour},          {"mm", local.tm_min},       {"ss", local.tm_sec}};
-  std::string stamp;
-  for (std::size_t i = 0; i < layout.size();) {
-    bool matched = false;
-    for (const Token& token : tokens) {
-      if (layout.substr(i, token.name.size()) == token.name) {
-        stamp += cInt2Str(token.value, token.name.size(), 5);
-        i += token.name.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) stamp += layout[i++];
-  }
-  stamp.resize(layout.size(), ' ');
-  return stamp;
-}
+// The local date and time laid out by a template (Time2Str tokens such as
+// YYYY, MN, DD, DOY, hh, mm, ss, or a template word such as "TARQ"); the stamp
+// has the width of the formatted template.
+std::string SystemTime(std::string_view layout) { return std::string(Trimmed(cTime2System(layout))); }
 
 // Opens the log file for appending; false when it cannot be opened.
 bool OpenLog() {

@@ -180,5 +180,20 @@ TEST_F(Time2TextTest, WallClock) {
   EXPECT_NEAR(doy, DOY[0] + DOY[1] / double(kMs), 3e-5);
 }
 
+TEST_F(Time2TextTest, SayStampsLaidOutByTemplates) {
+  auto said = [](const char* identifier) {
+    testing::internal::CaptureStdout();
+    Say("s", "I", identifier, "t");
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string before = cTime2System("");
+  const std::string stamp = said("<time>");
+  const std::string after = cTime2System("");
+  EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(%s-I-\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, t\n)"))) << stamp;
+  EXPECT_TRUE(stamp.substr(5, 19) == before.substr(0, 19) || stamp.substr(5, 19) == after.substr(0, 19)) << stamp;
+  EXPECT_TRUE(std::regex_match(said("<YDOY>"), std::regex(R"(%s-I-\d{4}/\d{3} \d\d:\d\d:\d\d, t\n)")));
+  EXPECT_TRUE(std::regex_match(said("<DOW DD-MON-YYYY>"), std::regex(R"(%s-I-[A-Z]{3} \d\d-[A-Z]{3}-\d{4}, t\n)")));
+}
+
 }  // namespace
 }  // namespace scintomo
