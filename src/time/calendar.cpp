@@ -2,11 +2,11 @@
 // conversion between calendar date and day of year (DATE_DOY).
 #include "time/calendar.hpp"
 
-#include <cctype>
 #include <cmath>
 #include <string_view>
 
 #include "console/say.hpp"
+#include "console/text.hpp"
 
 namespace scintomo {
 namespace {
@@ -57,8 +57,7 @@ std::string MonthName(int iMon) { return std::string(kMonths.substr(static_cast<
 
 int MonthNumber(std::string_view cMon) {
   if (cMon.size() < 3) return 0;
-  std::string up;
-  for (std::size_t i = 0; i < 3; ++i) up += static_cast<char>(std::toupper(static_cast<unsigned char>(cMon[i])));
+  const std::string up = cUpperCase(cMon.substr(0, 3));
   for (int m = 0; m < 12; ++m)
     if (kMonths.substr(static_cast<std::size_t>(3 * m), 3) == up) return m + 1;
   return 0;

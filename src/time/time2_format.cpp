@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/say.hpp"
+#include "console/text.hpp"
 #include "time/time2.hpp"
 #include "time/time2_internal.hpp"
 
@@ -16,12 +17,6 @@ constexpr std::string_view kTarqTemplate = "YYYY_DOY_hhmmss";
 // Decimals beyond this many are written and read as zeros (keeps the
 // integer arithmetic exact).
 constexpr int kMaxExactDecimals = 9;
-
-std::string_view TrimmedText(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\0')) --n;
-  return s.substr(0, n);
-}
 
 std::int64_t PowerOfTen(int n) {
   std::int64_t p = 1;
@@ -83,7 +78,7 @@ std::int64_t ReadField(std::string_view cIn, std::size_t at, std::size_t n, std:
 }  // namespace
 
 void Time2Template(std::string_view cFmt, std::string& cTemplate) {
-  const std::string_view fmt = TrimmedText(cFmt);
+  const std::string_view fmt = Trimmed(cFmt);
   if (fmt.empty())
     cTemplate = kYmdTemplate;
   else if (fmt.starts_with("YMD"))
