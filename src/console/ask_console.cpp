@@ -10,6 +10,7 @@
 
 #include "console/ask.hpp"
 #include "console/say.hpp"
+#include "console/text.hpp"
 
 namespace scintomo {
 namespace {
@@ -64,22 +65,13 @@ std::string ReadAnswer(std::string_view source, std::string_view question, std::
   return line;
 }
 
-std::size_t TrimmedLength(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\0')) --n;
-  return n;
-}
+std::size_t TrimmedLength(std::string_view s) { return static_cast<std::size_t>(iTrim(s)); }
 
-std::string_view Trim(std::string_view s) { return s.substr(0, TrimmedLength(s)); }
+std::string_view Trim(std::string_view s) { return Trimmed(s); }
 
-bool IsBlank(std::string_view s) { return TrimmedLength(s) == 0; }
+bool IsBlank(std::string_view s) { return iTrim(s) == 0; }
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
+std::string Upper(std::string_view s) { return cUpperCase(s); }
 
 }  // namespace ask_detail
 }  // namespace scintomo

@@ -1,80 +1,34 @@
-// Number texts and number parsing for the prompt routines.
+// Number texts and number parsing for the prompt routines, through the
+// text conversions of the console.
+#include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "console/ask_console.hpp"
+#include "console/text.hpp"
+#include "numerics/bad_values.hpp"
 
 namespace scintomo::ask_detail {
-namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+std::string FloatText(float value, int digits) { return cFlt2Str(value, digits); }
 
-// Fixed-point text with `decimals` decimals of a value first rounded to
-// `significant` digits, trailing zeros after the decimal point dropped
-// (one decimal kept).
-std::string Fixed(double value, int significant, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", significant, value);
-  const double rounded = std::strtod(buffer, nullptr);
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
-  std::string text = buffer;
-  const std::size_t point = text.find('.');
-  if (point != std::string::npos) {
-    while (text.size() > point + 2 && text.back() == '0') text.pop_back();
-  }
-  if (text == "-0.0") text = "0.0";
-  return text;
-}
-
-}  // namespace
-
-std::string FloatText(float value, int digits) {
-  const int d = std::abs(digits);
-  const int significant = d / 100 == 0 ? 6 : std::min(d / 100, 8);
-  return Fixed(value, significant, d % 100);
-}
-
-std::string DoubleText(double value, int digits) {
-  const int d = std::abs(digits);
-  const int significant = d / 100 == 0 ? 8 : std::min(d / 100, 16);
-  return Fixed(value, significant, d % 100);
-}
+std::string DoubleText(double value, int digits) { return cDbl2Str(value, digits); }
 
 int ReadNumbers(std::string_view text, int capacity, double* values) {
-  const std::string s(Trim(text));
-  int count = 0;
-  std::size_t i = 0;
-  while (i < s.size() && count < capacity) {
-    const char c = s[i];
-    const bool next_digit = i + 1 < s.size() && IsDigit(s[i + 1]);
-    const bool point_digit = i + 2 < s.size() && s[i + 1] == '.' && IsDigit(s[i + 2]);
-    const bool starts = IsDigit(c) || (c == '.' && next_digit) ||
-                        ((c == '-' || c == '+') && (next_digit || point_digit));
-    if (!starts) {
-      ++i;
-      continue;
-    }
-    char* end = nullptr;
-    values[count++] = std::strtod(s.c_str() + i, &end);
-    const std::size_t used = static_cast<std::size_t>(end - (s.c_str() + i));
-    i += used > 0 ? used : 1;
-  }
-  return count;
+  return Str2Dbl(text, std::span<double>(values, static_cast<std::size_t>(capacity)));
 }
 
 bool ReadDouble(std::string_view text, double& value) {
-  double v = 0;
-  if (ReadNumbers(text, 1, &v) < 1) return false;
-  value = v;
+  std::array<double, 1> v{};
+  if (!bStr2Dbl(text, v) || IsBad(v[0])) return false;
+  value = v[0];
   return true;
 }
 
 bool ReadFloat(std::string_view text, float& value) {
-  double v = 0;
-  if (!ReadDouble(text, v)) return false;
-  value = static_cast<float>(v);
+  std::array<float, 1> v{};
+  if (!bStr2Flt(text, v) || IsBad(v[0])) return false;
+  value = v[0];
   return true;
 }
 
