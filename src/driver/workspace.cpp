@@ -6,8 +6,8 @@
 namespace scintomo {
 
 template <class T, int Rank>
-void Workspace::Make(Grid<T, Rank>& grid, const std::array<int, Rank>& extent) {
-  grid.resize(extent, T{});
+void Workspace::Make(ZeroGrid<T, Rank>& grid, const std::array<int, Rank>& extent) {
+  grid.allocate(extent);
   bytes_ += grid.size() * sizeof(T);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/zero_grid.hpp"
 #include "numerics/array_view.hpp"
 #include "tomography/grid.hpp"
 
@@ -27,15 +28,15 @@ inline constexpr int kNLatHR = (kNLatMax - 1) * 4 + 1;
 inline constexpr int kNRadHR = (kNRadMax - 1) * 4 + 1;
 inline constexpr float kLaterThanAnyData = 5000.0f;  // Carrington variable after all data
 
-using R1 = Grid<float, 1>;
-using D1 = Grid<double, 1>;
-using I1 = Grid<std::int32_t, 1>;
-using R2 = Grid<float, 2>;
-using D2 = Grid<double, 2>;
-using I2 = Grid<std::int32_t, 2>;
-using R3 = Grid<float, 3>;
-using R4 = Grid<float, 4>;
-using R5 = Grid<float, 5>;
+using R1 = ZeroGrid<float, 1>;
+using D1 = ZeroGrid<double, 1>;
+using I1 = ZeroGrid<std::int32_t, 1>;
+using R2 = ZeroGrid<float, 2>;
+using D2 = ZeroGrid<double, 2>;
+using I2 = ZeroGrid<std::int32_t, 2>;
+using R3 = ZeroGrid<float, 3>;
+using R4 = ZeroGrid<float, 4>;
+using R5 = ZeroGrid<float, 5>;
 using Texts = std::vector<std::string>;
 
 struct Workspace {
@@ -110,7 +111,7 @@ struct Workspace {
 
   // ---- miscellaneous ----
   D1 JDCar;                  // Carrington start-date table
-  Grid<std::int8_t, 3> NSIDE;  // nLng x nLat x 9 neighbour flags
+  ZeroGrid<std::int8_t, 3> NSIDE;  // nLng x nLat x 9 neighbour flags
   R2 DM, VM;                 // nLng x nLat
   R1 DDD, VVV;               // nLng
 
@@ -120,7 +121,7 @@ struct Workspace {
  private:
   std::size_t bytes_ = 0;
   template <class T, int Rank>
-  void Make(Grid<T, Rank>& grid, const std::array<int, Rank>& extent);
+  void Make(ZeroGrid<T, Rank>& grid, const std::array<int, Rank>& extent);
   void Make(Texts& texts, int n);
 };
 
