@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/say.hpp"
+#include "console/text.hpp"
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
 #include "time/calendar.hpp"
@@ -62,9 +63,7 @@ float CarringtonVariable(std::string_view source, double JD, LongitudeNow longit
   const long k = std::lround(D);
   if (k == 0) return static_cast<float>(b) - L / 360.0f;
 
-  char value[32];
-  std::snprintf(value, sizeof value, "%.4f", D * 360.0);
-  Say(source, "W", "Fix", std::string("inconsistency: dHLng =") + value);
+  Say(source, "W", "Fix", "inconsistency: dHLng =" + cFlt2Str(static_cast<float>(D * 360.0), 4));
   return static_cast<float>(b - k) - L / 360.0f;
 }
 

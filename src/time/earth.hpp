@@ -5,6 +5,8 @@
 // a day of year: EarthLngFn and EarthLngFn8 are their types.
 #pragma once
 
+#include "time/time2.hpp"
+
 namespace scintomo {
 
 using EarthLngFn = float (*)(int iYr, float Doy);
@@ -17,5 +19,10 @@ using EarthLngFn8 = float (*)(int iYr, double Doy);
 // Earth8 a double-precision one; both return single precision.
 float Earth(int iYr, float Doy);
 float Earth8(int iYr, double Doy);
+
+// The Earth's Carrington longitude (deg) at the two-integer time T, in double
+// precision throughout (Time2SunNewcomb without perturbations, then
+// Time2EclipticHeliographic).
+double HLngEarth(const Time2T& T);
 
 }  // namespace scintomo
