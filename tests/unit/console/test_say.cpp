@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -36,6 +35,16 @@ Said Capture(Call call) {
 Said SayCaptured(std::string_view source, std::string_view severity, std::string_view identifier,
                  std::string_view text) {
   return Capture([&] { Say(source, severity, identifier, text); });
+}
+
+// True when text matches pattern, in which every '9' stands for any digit.
+bool Like(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
 }
 
 class SayTest : public testing::Test {
@@ -99,9 +108,9 @@ TEST_F(SayTest, SpecialIdentifiers) {
   EXPECT_EQ(SayCaptured("MapReadTimes", "I", "#/data/wso/map.dat", "@1885.0500").output,
             "%MapReadTimes-I-/data/wso/map.dat, @1885.0500\n");
   const std::string stamp = SayCaptured("s", "I", "<time>", "t").output;
-  EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(%s-I-\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, t\n)"))) << stamp;
+  EXPECT_TRUE(Like(stamp, "%s-I-9999/99/99 99:99:99, t\n")) << stamp;
   const std::string custom = SayCaptured("s", "I", "<hh:mm>", "t").output;
-  EXPECT_TRUE(std::regex_match(custom, std::regex(R"(%s-I-\d\d:\d\d, t\n)"))) << custom;
+  EXPECT_TRUE(Like(custom, "%s-I-99:99, t\n")) << custom;
 }
 
 TEST_F(SayTest, QuietAndStopSwitches) {
@@ -168,14 +177,12 @@ TEST_F(SayTest, FitsErrorStack) {
   std::vector<std::string> all;
   while (std::getline(lines, line)) all.push_back(line);
   ASSERT_GE(all.size(), 5u);
-  const std::regex stamped(R"(([%-])say_fts-I-\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, (.*))");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(all[0], m, stamped));
-  EXPECT_EQ(m[1], "%");
-  EXPECT_EQ(m[2], ".");
-  ASSERT_TRUE(std::regex_match(all[2], m, stamped));
-  EXPECT_EQ(m[1], "-");
-  EXPECT_EQ(m[2], "error code " + std::to_string(status));
+  EXPECT_TRUE(Like(all[0], "%say_fts-I-9999/99/99 99:99:99, .")) << all[0];
+  EXPECT_TRUE(Like(all[1], "-say_fts-I-9999/99/99 99:99:99, .")) << all[1];
+  const std::string code = ", error code " + std::to_string(status);
+  ASSERT_GT(all[2].size(), code.size());
+  EXPECT_TRUE(Like(all[2].substr(0, all[2].size() - code.size()), "-say_fts-I-9999/99/99 99:99:99")) << all[2];
+  EXPECT_EQ(all[2].substr(all[2].size() - code.size()), code);
   for (std::size_t i = 3; i + 1 < all.size(); ++i) EXPECT_EQ(all[i].rfind("%... fts, ", 0), 0u) << all[i];
   EXPECT_EQ(all.back(), "%BRead_WSO-E-fts, end of error stack");
   // The stack is empty afterwards.
