@@ -213,6 +213,16 @@ std::string EditDescriptor::Name() const {
   }
 }
 
+std::size_t EditDescriptor::MoveColumn(std::size_t column) const {
+  const auto w = static_cast<std::size_t>(width);
+  switch (kind) {
+    case Kind::Tab: return w - 1;
+    case Kind::TabLeft: return column - std::min(column, w);
+    case Kind::Literal: return column + literal.size();
+    default: return column + w;
+  }
+}
+
 RecordFormat::RecordFormat(std::string_view format) : text_(format) {
   status_ = FormatParser(format).Parse(items_);
   if (!status_.ok()) {
@@ -222,12 +232,7 @@ RecordFormat::RecordFormat(std::string_view format) : text_(format) {
   std::size_t column = 0;
   for (const EditDescriptor& edit : items_) {
     if (edit.IsData()) ++fields_;
-    switch (edit.kind) {
-      case Kind::Tab: column = static_cast<std::size_t>(edit.width) - 1; break;
-      case Kind::TabLeft: column -= std::min(column, static_cast<std::size_t>(edit.width)); break;
-      case Kind::Literal: column += edit.literal.size(); break;
-      default: column += static_cast<std::size_t>(edit.width); break;
-    }
+    column = edit.MoveColumn(column);
     columns_ = std::max(columns_, column);
   }
 }

@@ -72,6 +72,8 @@ struct EditDescriptor {
   std::string literal;      // text of a quoted literal
   bool IsData() const { return kind <= Kind::Text; }
   std::string Name() const;  // "F6.2", "A9", ...
+  // The 0-based column after this item when it starts at `column`.
+  std::size_t MoveColumn(std::size_t column) const;
 };
 
 class RecordFormat {

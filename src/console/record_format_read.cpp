@@ -137,16 +137,7 @@ Reader::Reader(const RecordFormat& format, std::string_view line) : format_(form
 const EditDescriptor* Reader::Peek() {
   if (!status_.ok()) return nullptr;
   const auto& items = format_.items();
-  for (; item_ < items.size() && !items[item_].IsData(); ++item_) {
-    const EditDescriptor& edit = items[item_];
-    const auto width = static_cast<std::size_t>(edit.width);
-    switch (edit.kind) {
-      case Kind::Tab: column_ = width - 1; break;
-      case Kind::TabLeft: column_ -= std::min(column_, width); break;
-      case Kind::Literal: column_ += edit.literal.size(); break;
-      default: column_ += width; break;
-    }
-  }
+  for (; item_ < items.size() && !items[item_].IsData(); ++item_) column_ = items[item_].MoveColumn(column_);
   return item_ < items.size() ? &items[item_] : nullptr;
 }
 

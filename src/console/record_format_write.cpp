@@ -139,13 +139,10 @@ const EditDescriptor* Writer::Next(const char* what) {
   if (!status_.ok()) return nullptr;
   const auto& items = format_.items();
   for (; item_ < items.size() && !items[item_].IsData(); ++item_) {
-    const EditDescriptor& edit = items[item_];
-    const auto width = static_cast<std::size_t>(edit.width);
-    switch (edit.kind) {
-      case Kind::Tab: column_ = width - 1; break;
-      case Kind::TabLeft: column_ -= std::min(column_, width); break;
-      case Kind::Literal: Emit(edit.literal); break;
-      default: column_ += width; break;
+    if (items[item_].kind == Kind::Literal) {
+      Emit(items[item_].literal);
+    } else {
+      column_ = items[item_].MoveColumn(column_);
     }
   }
   if (what == nullptr) return nullptr;
