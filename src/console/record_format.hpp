@@ -39,7 +39,9 @@
 // Zw.0 field is written as blanks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,6 +108,12 @@ class RecordFormat {
   // one field per element.
   template <class... Sources>
   RecordStatus WriteFrom(std::string& line, const Sources&... sources) const;
+
+  // Writes a long series of values (an array, vector or span) as consecutive
+  // records, the whole format serving each record in turn: a row of 109
+  // values in "(10F10.4)" gives 11 records, the last one holding 9 values.
+  template <class Range>
+  RecordStatus WriteRecords(const Range& values, std::vector<std::string>& lines) const;
 
  private:
   std::string text_;
@@ -199,6 +207,20 @@ RecordStatus RecordFormat::WriteFrom(std::string& line, const Sources&... source
   record_detail::Writer writer(*this, line);
   (writer.Put(sources), ...);
   return writer.Finish();
+}
+
+template <class Range>
+RecordStatus RecordFormat::WriteRecords(const Range& values, std::vector<std::string>& lines) const {
+  lines.clear();
+  if (!ok()) return status_;
+  if (fields_ == 0) return {1, "format " + text_ + " has no data fields"};
+  const std::span all(std::data(values), std::size(values));
+  const auto per_record = static_cast<std::size_t>(fields_);
+  for (std::size_t start = 0; start < all.size(); start += per_record) {
+    RecordStatus status = WriteFrom(lines.emplace_back(), all.subspan(start, std::min(per_record, all.size() - start)));
+    if (!status.ok()) return status;
+  }
+  return {};
 }
 
 // One value in the layout of one edit descriptor (asterisks when it does not

@@ -17,10 +17,18 @@ namespace scintomo::digits {
 namespace {
 
 std::string ToChars(double x, std::chars_format format, int precision) {
-  std::string buffer(static_cast<std::size_t>(330 + (precision > 0 ? precision : 0)), '\0');
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, format, precision);
-  buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
-  return buffer;
+  // Up to 309 integer digits, the point and the decimals; a stack buffer
+  // serves the usual few decimals.
+  const std::size_t size = 330 + static_cast<std::size_t>(precision > 0 ? precision : 0);
+  char local[400];
+  std::string heap;
+  char* buffer = local;
+  if (size > sizeof local) {
+    heap.resize(size);
+    buffer = heap.data();
+  }
+  const auto result = std::to_chars(buffer, buffer + size, x, format, precision);
+  return std::string(buffer, result.ptr);
 }
 
 // Decimal exponent q of x = d.ddd * 10^q, x > 0, before any rounding to few digits.

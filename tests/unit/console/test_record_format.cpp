@@ -292,6 +292,20 @@ TEST(RecordFormat, AceLevel2AndCambridgeRecords) {
   EXPECT_EQ(line.substr(104), "  -0.500");
 }
 
+TEST(RecordFormat, LongRowsAsConsecutiveRecords) {
+  std::vector<float> row(25);
+  for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<float>(i) + 0.5f;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(RecordFormat("(10F10.4)").WriteRecords(row, lines).ok());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 100u);
+  EXPECT_EQ(lines[2], "   20.5000   21.5000   22.5000   23.5000   24.5000");
+  const std::array<int, 3> counts{1, 2, 1000};
+  ASSERT_TRUE(RecordFormat("(2I3)").WriteRecords(counts, lines).ok());
+  EXPECT_EQ(lines, (std::vector<std::string>{"  1  2", "***"}));
+  EXPECT_FALSE(RecordFormat("(2X)").WriteRecords(counts, lines).ok());
+}
+
 TEST(RecordFormat, MismatchedTargetsAreReported) {
   const RecordFormat format("(A4,I3,F5.1)");
   int number = 0;
