@@ -170,6 +170,7 @@ float XMAP_OBS_POS(float XCE, float Lng) {
 }
 
 void AdjustJDCar(float& XC, int nCar, double* JDCar, int& NCoff) {
+  if (nCar < 1) return;  // no table to rebuild
   // The time XC on the current table, 120 days earlier.
   const double P = XC;
   const double JDXC = FLINT8(1, &nCar, JDCar, &P, 0.0);
