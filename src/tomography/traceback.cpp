@@ -1,0 +1,314 @@
+// MkShiftdn0n: the kinematic solar-wind model (shift cube and change factors).
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "console/say.hpp"
+#include "numerics/array_ops.hpp"
+#include "numerics/bad_values.hpp"
+#include "numerics/interpolate.hpp"
+#include "tomography/fill_list_output.hpp"
+#include "tomography/grid.hpp"
+#include "tomography/grid_sphere.hpp"
+#include "tomography/time_smooth.hpp"
+#include "tomography/traceback.hpp"
+
+namespace scintomo {
+namespace {
+
+constexpr float kTol = 2.0e-5f;
+
+// One cell of bilinear interpolation on an (nx, ny) plane, laid out exactly as
+// FLINT (2 dimensions, tolerance kTol) forms it, so that several planes can be
+// read at one position for the price of one: corners in the order (i, j),
+// (i + 1, j), (i, j + 1), (i + 1, j + 1), weights (1 - f)/f per dimension,
+// corners of weight 0 never read.
+struct Cell {
+  bool ok = false;
+  std::ptrdiff_t off[4] = {};
+  float w[4] = {};
+};
+
+void Axis(float p, int n, int& i, float& f) {
+  i = static_cast<int>(p);
+  i = std::clamp(i, 1, n - 1);
+  f = p - static_cast<float>(i);
+  if (std::abs(f) < kTol) {
+    f = 0.0f;
+  } else if (std::abs(f - 1.0f) < kTol) {
+    f = 1.0f;
+  }
+}
+
+Cell Locate(float px, float py, int nx, int ny) {
+  Cell c;
+  if (!(px >= 0.0f && px <= static_cast<float>(nx + 1))) return c;
+  if (!(py >= 0.0f && py <= static_cast<float>(ny + 1))) return c;
+  int i = 0;
+  int j = 0;
+  float fx = 0;
+  float fy = 0;
+  Axis(px, nx, i, fx);
+  Axis(py, ny, j, fy);
+  const std::ptrdiff_t base = (i - 1) + static_cast<std::ptrdiff_t>(j - 1) * nx;
+  c.off[0] = base;
+  c.off[1] = base + 1;
+  c.off[2] = base + nx;
+  c.off[3] = base + nx + 1;
+  c.w[0] = (1.0f - fx) * (1.0f - fy);
+  c.w[1] = fx * (1.0f - fy);
+  c.w[2] = (1.0f - fx) * fy;
+  c.w[3] = fx * fy;
+  c.ok = true;
+  return c;
+}
+
+// Value of plane F at the cell; bad when the position was off the plane or a
+// corner of non-zero weight is bad.
+float Read(const Cell& c, const float* F) {
+  if (!c.ok) return BadR4();
+  float sum = 0.0f;
+  for (int k = 0; k < 4; ++k) {
+    if (c.w[k] == 0.0f) continue;
+    const float v = F[c.off[k]];
+    if (IsBad(v)) return BadR4();
+    sum += c.w[k] * v;
+  }
+  return sum;
+}
+
+// Bilinear interpolation with bad-value handling of plane F(nx, ny) at (px, py).
+float Bilinear(const float* F, int nx, int ny, float px, float py) {
+  if (nx < 2 || ny < 2) {
+    const int N[2] = {nx, ny};
+    const float P[2] = {px, py};
+    return FLINT(-2, N, F, P, kTol);
+  }
+  return Read(Locate(px, py, nx, ny), F);
+}
+
+bool MapEmpty(const float* map, std::size_t nPlane) {
+  for (std::size_t i = 0; i < nPlane; ++i)
+    if (!IsBad(map[i])) return false;
+  return true;
+}
+
+// Next-level maps that no parcel reached: the middle map (nT/2 + 1) becomes
+// SPEED, empty maps before it copy their later neighbour, those after it their
+// earlier neighbour.
+void FillEmptyMaps(int nLng, int nLat, int nT, float SPEED, int level, float* next) {
+  const std::size_t nPlane = static_cast<std::size_t>(nLng) * nLat;
+  auto map = [&](int n) { return next + (n - 1) * nPlane; };
+  const int mid = nT / 2;
+  bool middle = false;
+  int minus = 0;
+  int plus = 0;
+  for (int u = 0; u <= nT - 1 - mid; ++u) {
+    if (u == 0 && MapEmpty(map(mid + 1), nPlane)) {
+      std::fill(map(mid + 1), map(mid + 1) + nPlane, SPEED);
+      middle = true;
+    }
+    if (mid - u >= 1 && MapEmpty(map(mid - u), nPlane)) {
+      std::copy(map(mid - u + 1), map(mid - u + 1) + nPlane, map(mid - u));
+      ++minus;
+    }
+    if (u > 0 && MapEmpty(map(mid + 1 + u), nPlane)) {
+      std::copy(map(mid + u), map(mid + u) + nPlane, map(mid + 1 + u));
+      ++plus;
+    }
+  }
+  if (middle) (ListLine() << "Bad middle Vtmp map in MkShift replaced with constant velocity").Print();
+  if (minus > 0)
+    (ListLine() << minus << " of" << mid << " bad Vtmp - maps in MkShift at Ht. =" << level).Print();
+  if (plus > 0)
+    (ListLine() << plus << " of" << mid - 1 << " bad Vtmp + maps in MkShift at Ht. =" << level).Print();
+}
+
+}  // namespace
+
+void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE, int nLng,
+                 int nLat, int nRad, int nT, float SPEED, View<const float, 3> VMAP,
+                 View<const float, 3> DMAPV, View<float, 5> XCSHIFT, View<float, 4> DVFACT,
+                 View<float, 4> DDFACT, float RRS, float dR, float CONRV, float CONRD, float VLL,
+                 float VUL, View<float, 4> VTMP, View<float, 3> DTMP, View<float, 3> XLTTMP,
+                 View<float, 2> XLTMP, View<float, 2> XLTMPT, View<float, 2> DTMPT) {
+  if (nRad < 1) {
+    Say("MkShiftd", "F", "Illegal", "reference distance");
+    return;
+  }
+  if (nLng < 1 || nLat < 1 || nT < 1) return;
+  const std::size_t nPlane = static_cast<std::size_t>(nLng) * nLat;
+  const std::size_t nMaps = nPlane * nT;
+  const int nAll = static_cast<int>(nMaps);
+
+  // Source maps: velocity limited to [VLL, VUL], both filled and smoothed.
+  std::copy(VMAP.data(), VMAP.data() + nMaps, VTMP.at(1, 1, 1, 1));
+  std::copy(DMAPV.data(), DMAPV.data() + nMaps, DTMP.data());
+  ArrR4SetMinMax(-nAll, VTMP.at(1, 1, 1, 1), VLL, VUL);
+  for (int n = 1; n <= nT; ++n) {
+    GridSphere2D(XCRANGE, nLng, nLat, 1, View<float, 3>(VTMP.at(1, 1, n, 1), {nLng, nLat, 1}),
+                 CONRV, 4, 0.0f, 0.0f);
+    GridSphere2D(XCRANGE, nLng, nLat, 1, View<float, 3>(DTMP.at(1, 1, n), {nLng, nLat, 1}), CONRD,
+                 4, 0.0f, 0.0f);
+    for (int j = 1; j <= nLat; ++j) {
+      for (int l = 1; l <= nLng; ++l) {
+        for (int c = 1; c <= 3; ++c) XCSHIFT(l, j, 1, n, c) = 0.0f;
+        DVFACT(l, j, 1, n) = 1.0f;
+        DDFACT(l, j, 1, n) = 1.0f;
+      }
+    }
+  }
+  if (nRad < 2) return;
+
+  const float g = static_cast<float>(nLng - 1) / XCRANGE;  // longitude steps per rotation
+  const double h = nT > 1 ? (nT - 1) / (T2 - T1) : 0.0;     // time steps per day
+  std::vector<double> tNode(nT + 1);
+  for (int n = 1; n <= nT; ++n) tNode[n] = NodeTime(n, T1, T2, nT);
+  std::vector<float> lngScale(nT + 1);  // (nLng - 1)/(XCBE(2, n) - XCBE(1, n))
+  for (int n = 1; n <= nT; ++n) {
+    const float span = XCBE(2, n) - XCBE(1, n);
+    lngScale[n] = span != 0.0f ? static_cast<float>(nLng - 1) / span : 0.0f;
+  }
+  float* rho = XLTTMP.at(1, 1, 1);  // source density of each parcel (before the back-trace)
+
+  for (int k = 1; k <= nRad - 1; ++k) {
+    const int cur = (k - 1) % 2 + 1;
+    const int nxt = 3 - cur;
+    const float Dr = (RRS + static_cast<float>(k) * dR) - (RRS + static_cast<float>(k - 1) * dR);
+    const float A = kTraceA0 * Dr;
+    const float B = kTraceB0 * Dr;
+    const int lonMin = static_cast<int>(g * A / VUL);
+    const int lonMax = static_cast<int>(g * A / VLL + 1.0f);
+    const int tMin = static_cast<int>(h * B / VUL);
+    const int tMax = static_cast<int>(h * B / VLL + 1.0);
+
+    for (int j = 1; j <= nLat; ++j) {
+      // Forward: where and when every parcel of the row reaches the next level,
+      // and the source density at its source-surface origin.
+      for (int n = 1; n <= nT; ++n) {
+        for (int l = 1; l <= nLng; ++l) {
+          const float V = VTMP(l, j, n, cur);
+          DTMPT(l, n) = DTMP(l, j, n);
+          if (IsBad(V) || !(V > 0.0f)) {  // no parcel leaves a node without velocity
+            XLTMP(l, n) = BadR4();
+            XLTMPT(l, n) = BadR4();
+            continue;
+          }
+          const float xc = LngXC(l, XCBE, n, nLng);
+          XLTMP(l, n) = 1.0f + (XCBE(2, n) - (xc + A / V)) * lngScale[n];
+          XLTMPT(l, n) = static_cast<float>(1.0 + (tNode[n] + B / V - T1) * h);
+        }
+      }
+      for (int n = 1; n <= nT; ++n) {
+        for (int l = 1; l <= nLng; ++l) {
+          if (IsBad(XLTMP(l, n))) continue;
+          const float xc = LngXC(l, XCBE, n, nLng);
+          const float pl = 1.0f + (XCBE(2, n) - (xc + XCSHIFT(l, j, k, n, 1))) * lngScale[n];
+          const float pt = static_cast<float>(1.0 + (tNode[n] + XCSHIFT(l, j, k, n, 3) - T1) * h);
+          rho[(l - 1) + static_cast<std::ptrdiff_t>(n - 1) * nLng] =
+              Bilinear(DTMPT.data(), nLng, nT, pl, pt);
+        }
+      }
+      // Interaction: every node of the next level takes the mass-weighted mean
+      // velocity of the parcels landing less than one step away from it.
+      for (int p = 1; p <= nT; ++p) {
+        const int nLo = std::max(1, p - 1 - tMax);
+        const int nHi = std::max(1, p - tMin);
+        for (int m = 1; m <= nLng; ++m) {
+          float S = 0.0f;
+          float W = 0.0f;
+          const int lHi = std::min(nLng, m + lonMax + 1);
+          for (int l = m + lonMin; l <= lHi; ++l) {
+            for (int n = nLo; n <= nHi; ++n) {
+              const float dl = std::abs(XLTMP(l, n) - static_cast<float>(m));
+              if (!(dl < 1.0f)) continue;
+              const float dp = std::abs(XLTMPT(l, n) - static_cast<float>(p));
+              if (!(dp < 1.0f)) continue;
+              const float w = (1.0f - dl) * (1.0f - dp);
+              const float V = VTMP(l, j, n, cur);
+              const float r = rho[(l - 1) + static_cast<std::ptrdiff_t>(n - 1) * nLng];
+              if (IsBad(r)) {
+                W += w;
+                S += w * V;
+              } else {
+                const float wm = std::max(0.0f, w * DDFACT(l, j, k, n) * r);
+                W += wm;
+                S += wm * V;
+              }
+            }
+          }
+          VTMP(m, j, p, nxt) = W > 0.0f ? S / W : BadR4();
+        }
+      }
+    }
+
+    // Holes of the next level: empty maps, then holes inside maps, then
+    // whatever is left along time.
+    float* next = VTMP.at(1, 1, 1, nxt);
+    FillEmptyMaps(nLng, nLat, nT, SPEED, k + 1, next);
+    for (int n = 1; n <= nT; ++n)
+      GridSphere2D(XCRANGE, nLng, nLat, 1, View<float, 3>(next + (n - 1) * nPlane, {nLng, nLat, 1}),
+                   CONRV * 2.0f / 3.0f, 4, 0.0f, 0.0f);
+    bool stillEmpty = false;
+    for (int n = 1; n <= nT && !stillEmpty; ++n) stillEmpty = MapEmpty(next + (n - 1) * nPlane, nPlane);
+    if (stillEmpty) {
+      (ListLine() << "Gridsphere in mkshift unable to fill all Vtmp holes. Attempt to fill with timesmooth")
+          .Print();
+      std::vector<float> scratch(nMaps);
+      TimeSmooth(nLng, nLat, nT, View<float, 3>(next, {nLng, nLat, nT}), 2, 3.0f, 0.0f,
+                 View<float, 3>(scratch.data(), {nLng, nLat, nT}));
+    }
+
+    // Back-trace: every node of the next level follows its wind back to the
+    // current level and adds the step to the shifts there; the change factors
+    // follow from the velocity ratio (mass flux conserved along the flow).
+    for (int j = 1; j <= nLat; ++j) {
+      for (int n = 1; n <= nT; ++n) {
+        for (int l = 1; l <= nLng; ++l) {
+          XLTTMP(l, n, 1) = XCSHIFT(l, j, k, n, 1);
+          XLTTMP(l, n, 2) = VTMP(l, j, n, cur);
+          XLTTMP(l, n, 3) = XCSHIFT(l, j, k, n, 3);
+          XLTTMP(l, n, 4) = DVFACT(l, j, k, n);
+          XLTTMP(l, n, 5) = DDFACT(l, j, k, n);
+        }
+      }
+      const float* plane[5];
+      for (int c = 0; c < 5; ++c) plane[c] = XLTTMP.at(1, 1, c + 1);
+      for (int n = 1; n <= nT; ++n) {
+        for (int l = 1; l <= nLng; ++l) {
+          const float Vn = VTMP(l, j, n, nxt);
+          if (IsBad(Vn) || !(Vn > 0.0f)) {  // no wind known here: no trace
+            for (int c = 1; c <= 3; ++c) XCSHIFT(l, j, k + 1, n, c) = BadR4();
+            DVFACT(l, j, k + 1, n) = BadR4();
+            DDFACT(l, j, k + 1, n) = BadR4();
+            continue;
+          }
+          const float dXC = A / Vn;
+          const float dt = B / Vn;
+          const float xc = LngXC(l, XCBE, n, nLng);
+          const float xl = std::min(static_cast<float>(nLng),
+                                    1.0f + (XCBE(2, n) - (xc - dXC)) * lngScale[n]);
+          const float xt = static_cast<float>(std::max(1.0, 1.0 + (tNode[n] - dt - T1) * h));
+          float s[5];
+          if (nLng < 2 || nT < 2) {
+            for (int c = 0; c < 5; ++c) s[c] = Bilinear(plane[c], nLng, nT, xl, xt);
+          } else {
+            const Cell cell = Locate(xl, xt, nLng, nT);
+            for (int c = 0; c < 5; ++c) s[c] = Read(cell, plane[c]);
+          }
+          // A departure point without a known velocity (a source map left
+          // empty) keeps the change factors it has.
+          const float ratio = IsBad(s[1]) ? 1.0f : Vn / s[1];
+          XCSHIFT(l, j, k + 1, n, 1) = IsBad(s[0]) ? BadR4() : s[0] - dXC;
+          XCSHIFT(l, j, k + 1, n, 2) = 0.0f;
+          XCSHIFT(l, j, k + 1, n, 3) = IsBad(s[2]) ? BadR4() : s[2] - dt;
+          DVFACT(l, j, k + 1, n) = IsBad(s[3]) ? BadR4() : s[3] * ratio;
+          DDFACT(l, j, k + 1, n) = IsBad(s[4]) ? BadR4() : s[4] / ratio;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace scintomo
