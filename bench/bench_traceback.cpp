@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include "numerics/array_view.hpp"
@@ -40,18 +41,23 @@ int main() {
   Grid<float, 2> XLTMP({nLng, nT}), XLTMPT({nLng, nT}), DTMPT({nLng, nT});
 
   const int calls = 5;
-  double best = 1e30, total = 0.0;
+  double best = 1e30, total = 0.0, cpuBest = 1e30;
   for (int c = 0; c < calls; ++c) {
     const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     MkShiftdn0n(XCBE, T1, T2, 3.0f, nLng, nLat, nRad, nT, 400.0f, VMAP, DMAPV, XCSHIFT, DVFACT,
                 DDFACT, 0.1f, 0.1f, 14.0f, 14.0f, 100.0f, 1500.0f, VTMP, DTMP, XLTTMP, XLTMP,
                 XLTMPT, DTMPT);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    cpuBest = cpu < cpuBest ? cpu : cpuBest;
     best = s < best ? s : best;
     total += s;
   }
   std::printf("MkShiftdn0n 109x19x31x34: best %.3f s, mean %.3f s per call (%d calls; target 0.5 s)\n",
               best, total / calls, calls);
+  std::printf("  processor time of the best call: %.3f s (the machine is shared: wall time includes waiting)\n",
+              cpuBest);
   std::printf("check: XCSHIFT(55,10,31,17,1) = %.4f, DDFACT range sample %.3f\n",
               XCSHIFT(55, 10, 31, 17, 1), DDFACT(55, 10, 31, 17));
   return 0;

@@ -30,7 +30,7 @@ struct Cell {
   float w[4] = {};
 };
 
-void Axis(float p, int n, int& i, float& f) {
+inline void Axis(float p, int n, int& i, float& f) {
   i = static_cast<int>(p);
   i = std::clamp(i, 1, n - 1);
   f = p - static_cast<float>(i);
@@ -41,7 +41,7 @@ void Axis(float p, int n, int& i, float& f) {
   }
 }
 
-Cell Locate(float px, float py, int nx, int ny) {
+inline Cell Locate(float px, float py, int nx, int ny) {
   Cell c;
   if (!(px >= 0.0f && px <= static_cast<float>(nx + 1))) return c;
   if (!(py >= 0.0f && py <= static_cast<float>(ny + 1))) return c;
@@ -66,7 +66,7 @@ Cell Locate(float px, float py, int nx, int ny) {
 
 // Value of plane F at the cell; bad when the position was off the plane or a
 // corner of non-zero weight is bad.
-float Read(const Cell& c, const float* F) {
+inline float Read(const Cell& c, const float* F) {
   if (!c.ok) return BadR4();
   float sum = 0.0f;
   for (int k = 0; k < 4; ++k) {
@@ -170,7 +170,23 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     const float span = XCBE(2, n) - XCBE(1, n);
     lngScale[n] = span != 0.0f ? static_cast<float>(nLng - 1) / span : 0.0f;
   }
-  float* rho = XLTTMP.at(1, 1, 1);  // source density of each parcel (before the back-trace)
+  // Carrington variable of every longitude of every map.
+  std::vector<float> xcGrid(static_cast<std::size_t>(nLng) * (nT + 1));
+  for (int n = 1; n <= nT; ++n)
+    for (int l = 1; l <= nLng; ++l) xcGrid[static_cast<std::size_t>(n) * nLng + (l - 1)] = LngXC(l, XCBE, n, nLng);
+  const auto xcOf = [&](int l, int n) { return xcGrid[static_cast<std::size_t>(n) * nLng + (l - 1)]; };
+
+  // One latitude row of (nLng, nT) values, contiguous: XLTTMP planes 1 to 5
+  // and the landing positions. During the interaction plane 1 holds the source
+  // density of each parcel, plane 2 its velocity and plane 3 its DDFACT; the
+  // back-trace then refills all five planes.
+  const std::ptrdiff_t ld = nLng;
+  const auto rowAt = [&](int l, int n) { return (l - 1) + (n - 1) * ld; };
+  float* plane[5];
+  for (int c = 0; c < 5; ++c) plane[c] = XLTTMP.at(1, 1, c + 1);
+  float* xLand = XLTMP.at(1, 1);
+  float* tLand = XLTMPT.at(1, 1);
+  float* dRow = DTMPT.at(1, 1);
 
   for (int k = 1; k <= nRad - 1; ++k) {
     const int cur = (k - 1) % 2 + 1;
@@ -186,28 +202,37 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     for (int j = 1; j <= nLat; ++j) {
       // Forward: where and when every parcel of the row reaches the next level,
       // and the source density at its source-surface origin.
+      float* rho = plane[0];
+      float* vRow = plane[1];
+      float* ddRow = plane[2];
       for (int n = 1; n <= nT; ++n) {
+        const float* vCur = VTMP.at(1, j, n, cur);
+        const float* dSrc = DTMP.at(1, j, n);
+        const float* dd = DDFACT.at(1, j, k, n);
         for (int l = 1; l <= nLng; ++l) {
-          const float V = VTMP(l, j, n, cur);
-          DTMPT(l, n) = DTMP(l, j, n);
+          const std::ptrdiff_t i = rowAt(l, n);
+          const float V = vCur[l - 1];
+          vRow[i] = V;
+          ddRow[i] = dd[l - 1];
+          dRow[i] = dSrc[l - 1];
           if (IsBad(V) || !(V > 0.0f)) {  // no parcel leaves a node without velocity
-            XLTMP(l, n) = BadR4();
-            XLTMPT(l, n) = BadR4();
+            xLand[i] = BadR4();
+            tLand[i] = BadR4();
             continue;
           }
-          const float xc = LngXC(l, XCBE, n, nLng);
-          XLTMP(l, n) = 1.0f + (XCBE(2, n) - (xc + A / V)) * lngScale[n];
-          XLTMPT(l, n) = static_cast<float>(1.0 + (tNode[n] + B / V - T1) * h);
+          xLand[i] = 1.0f + (XCBE(2, n) - (xcOf(l, n) + A / V)) * lngScale[n];
+          tLand[i] = static_cast<float>(1.0 + (tNode[n] + B / V - T1) * h);
         }
       }
       for (int n = 1; n <= nT; ++n) {
+        const float* s1 = XCSHIFT.at(1, j, k, n, 1);
+        const float* s3 = XCSHIFT.at(1, j, k, n, 3);
         for (int l = 1; l <= nLng; ++l) {
-          if (IsBad(XLTMP(l, n))) continue;
-          const float xc = LngXC(l, XCBE, n, nLng);
-          const float pl = 1.0f + (XCBE(2, n) - (xc + XCSHIFT(l, j, k, n, 1))) * lngScale[n];
-          const float pt = static_cast<float>(1.0 + (tNode[n] + XCSHIFT(l, j, k, n, 3) - T1) * h);
-          rho[(l - 1) + static_cast<std::ptrdiff_t>(n - 1) * nLng] =
-              Bilinear(DTMPT.data(), nLng, nT, pl, pt);
+          const std::ptrdiff_t i = rowAt(l, n);
+          if (IsBad(xLand[i])) continue;
+          const float pl = 1.0f + (XCBE(2, n) - (xcOf(l, n) + s1[l - 1])) * lngScale[n];
+          const float pt = static_cast<float>(1.0 + (tNode[n] + s3[l - 1] - T1) * h);
+          rho[i] = Bilinear(dRow, nLng, nT, pl, pt);
         }
       }
       // Interaction: every node of the next level takes the mass-weighted mean
@@ -215,30 +240,34 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
       for (int p = 1; p <= nT; ++p) {
         const int nLo = std::max(1, p - 1 - tMax);
         const int nHi = std::max(1, p - tMin);
+        float* vNext = VTMP.at(1, j, p, nxt);
+        const float fp = static_cast<float>(p);
         for (int m = 1; m <= nLng; ++m) {
           float S = 0.0f;
           float W = 0.0f;
+          const float fm = static_cast<float>(m);
           const int lHi = std::min(nLng, m + lonMax + 1);
           for (int l = m + lonMin; l <= lHi; ++l) {
             for (int n = nLo; n <= nHi; ++n) {
-              const float dl = std::abs(XLTMP(l, n) - static_cast<float>(m));
+              const std::ptrdiff_t i = rowAt(l, n);
+              const float dl = std::abs(xLand[i] - fm);
               if (!(dl < 1.0f)) continue;
-              const float dp = std::abs(XLTMPT(l, n) - static_cast<float>(p));
+              const float dp = std::abs(tLand[i] - fp);
               if (!(dp < 1.0f)) continue;
               const float w = (1.0f - dl) * (1.0f - dp);
-              const float V = VTMP(l, j, n, cur);
-              const float r = rho[(l - 1) + static_cast<std::ptrdiff_t>(n - 1) * nLng];
+              const float V = vRow[i];
+              const float r = rho[i];
               if (IsBad(r)) {
                 W += w;
                 S += w * V;
               } else {
-                const float wm = std::max(0.0f, w * DDFACT(l, j, k, n) * r);
+                const float wm = std::max(0.0f, w * ddRow[i] * r);
                 W += wm;
                 S += wm * V;
               }
             }
           }
-          VTMP(m, j, p, nxt) = W > 0.0f ? S / W : BadR4();
+          vNext[m - 1] = W > 0.0f ? S / W : BadR4();
         }
       }
     }
@@ -265,46 +294,45 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     // follow from the velocity ratio (mass flux conserved along the flow).
     for (int j = 1; j <= nLat; ++j) {
       for (int n = 1; n <= nT; ++n) {
-        for (int l = 1; l <= nLng; ++l) {
-          XLTTMP(l, n, 1) = XCSHIFT(l, j, k, n, 1);
-          XLTTMP(l, n, 2) = VTMP(l, j, n, cur);
-          XLTTMP(l, n, 3) = XCSHIFT(l, j, k, n, 3);
-          XLTTMP(l, n, 4) = DVFACT(l, j, k, n);
-          XLTTMP(l, n, 5) = DDFACT(l, j, k, n);
-        }
+        const float* src[5] = {XCSHIFT.at(1, j, k, n, 1), VTMP.at(1, j, n, cur),
+                               XCSHIFT.at(1, j, k, n, 3), DVFACT.at(1, j, k, n),
+                               DDFACT.at(1, j, k, n)};
+        for (int c = 0; c < 5; ++c) std::copy(src[c], src[c] + nLng, plane[c] + rowAt(1, n));
       }
-      const float* plane[5];
-      for (int c = 0; c < 5; ++c) plane[c] = XLTTMP.at(1, 1, c + 1);
       for (int n = 1; n <= nT; ++n) {
+        const float* vNext = VTMP.at(1, j, n, nxt);
+        float* s1 = XCSHIFT.at(1, j, k + 1, n, 1);
+        float* s2 = XCSHIFT.at(1, j, k + 1, n, 2);
+        float* s3 = XCSHIFT.at(1, j, k + 1, n, 3);
+        float* fv = DVFACT.at(1, j, k + 1, n);
+        float* fd = DDFACT.at(1, j, k + 1, n);
         for (int l = 1; l <= nLng; ++l) {
-          const float Vn = VTMP(l, j, n, nxt);
+          const float Vn = vNext[l - 1];
           if (IsBad(Vn) || !(Vn > 0.0f)) {  // no wind known here: no trace
-            for (int c = 1; c <= 3; ++c) XCSHIFT(l, j, k + 1, n, c) = BadR4();
-            DVFACT(l, j, k + 1, n) = BadR4();
-            DDFACT(l, j, k + 1, n) = BadR4();
+            s1[l - 1] = s2[l - 1] = s3[l - 1] = BadR4();
+            fv[l - 1] = fd[l - 1] = BadR4();
             continue;
           }
           const float dXC = A / Vn;
           const float dt = B / Vn;
-          const float xc = LngXC(l, XCBE, n, nLng);
           const float xl = std::min(static_cast<float>(nLng),
-                                    1.0f + (XCBE(2, n) - (xc - dXC)) * lngScale[n]);
+                                    1.0f + (XCBE(2, n) - (xcOf(l, n) - dXC)) * lngScale[n]);
           const float xt = static_cast<float>(std::max(1.0, 1.0 + (tNode[n] - dt - T1) * h));
-          float s[5];
+          float v[5];
           if (nLng < 2 || nT < 2) {
-            for (int c = 0; c < 5; ++c) s[c] = Bilinear(plane[c], nLng, nT, xl, xt);
+            for (int c = 0; c < 5; ++c) v[c] = Bilinear(plane[c], nLng, nT, xl, xt);
           } else {
             const Cell cell = Locate(xl, xt, nLng, nT);
-            for (int c = 0; c < 5; ++c) s[c] = Read(cell, plane[c]);
+            for (int c = 0; c < 5; ++c) v[c] = Read(cell, plane[c]);
           }
           // A departure point without a known velocity (a source map left
           // empty) keeps the change factors it has.
-          const float ratio = IsBad(s[1]) ? 1.0f : Vn / s[1];
-          XCSHIFT(l, j, k + 1, n, 1) = IsBad(s[0]) ? BadR4() : s[0] - dXC;
-          XCSHIFT(l, j, k + 1, n, 2) = 0.0f;
-          XCSHIFT(l, j, k + 1, n, 3) = IsBad(s[2]) ? BadR4() : s[2] - dt;
-          DVFACT(l, j, k + 1, n) = IsBad(s[3]) ? BadR4() : s[3] * ratio;
-          DDFACT(l, j, k + 1, n) = IsBad(s[4]) ? BadR4() : s[4] / ratio;
+          const float ratio = IsBad(v[1]) ? 1.0f : Vn / v[1];
+          s1[l - 1] = IsBad(v[0]) ? BadR4() : v[0] - dXC;
+          s2[l - 1] = 0.0f;
+          s3[l - 1] = IsBad(v[2]) ? BadR4() : v[2] - dt;
+          fv[l - 1] = IsBad(v[3]) ? BadR4() : v[3] * ratio;
+          fd[l - 1] = IsBad(v[4]) ? BadR4() : v[4] / ratio;
         }
       }
     }
