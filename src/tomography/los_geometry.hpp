@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "input/observation_set.hpp"
 #include "numerics/array_view.hpp"
 #include "tomography/grid.hpp"
 
@@ -77,23 +78,11 @@ class LosStorage {
   Grid<std::int32_t, 2> LON_, LAT_, ITIM_;
 };
 
-// Position record of the observations of one kind (nObs lines of sight, then
-// nIn in-situ points), as the readers store them.
-struct LosObservations {
-  std::span<const float> D;     // observer's (spacecraft's) distance from the Sun, AU
-  std::span<const float> XLS;   // ecliptic longitude of the Sun seen by the observer, deg
-  std::span<const float> XCE;   // Earth's Carrington variable at the observation
-  std::span<const float> XLL;   // line of sight: ecliptic longitude from the Sun, deg
-                                // (in-situ: the spacecraft's longitude difference)
-  std::span<const float> XDL;   // line of sight: ecliptic latitude, deg (in-situ: the
-                                // spacecraft's latitude)
-  std::span<const std::int32_t> IYR;  // year of the observation
-  std::span<const double> DOY;  // day of year of the observation
-};
-
 // Samples every line of sight (nPts = 41 points: segment centres at
 // (m - 1/2) dS observer distances, then the closest approach to the Sun) and
-// every in-situ point, places them in time (light time removed), Carrington
+// every in-situ point of the observation set obs (lines of sight 1..nObs, then
+// in-situ points nObs + 1 .. nObs + nIn; read: iYr, Doy, Dist, XLS, XCE, XLL,
+// XDL; for an in-situ point XLL and XDL give the spacecraft's direction), places them in time (light time removed), Carrington
 // variable, latitude and distance, traces them back to the source surface
 // through the shift cube XCSHIFT (nLng, nLat, nRad, nT, 3) and finds the
 // nearest source cell. T1, T2, XCBE: the time grid; nDaysYr: length of its
@@ -104,7 +93,7 @@ struct LosObservations {
 // An observation with an unusable time or position ends the run through Say.
 void MkPostd_in(XcbeView XCBE, double T1, double T2, int nDaysYr, float RRS, float dR, float dS,
                 int nLng, int nLat, int nRad, int nT, View<const float, 5> XCSHIFT, int nObs,
-                int nPts, const LosObservations& obs, const LosPoints& los, int nIn,
+                int nPts, const ObservationSet& obs, const LosPoints& los, int nIn,
                 const LosPoints& insitu);
 
 // ---- interpolation at scattered points ----------------------------------

@@ -5,7 +5,7 @@
 
 #include "console/say.hpp"
 #include "tomography/map_update.hpp"
-#include "tomography/map_update_text.hpp"
+#include "console/record_format.hpp"
 
 namespace scintomo {
 
@@ -42,13 +42,14 @@ void FixModeltdn(int Kind, int n, std::span<const float> Obs, std::span<const fl
     if (NBS[k] != 0) SSIG[k] = SIG > 0.0f ? SSIG[k] / SIG : 0.0f;
   }
 
-  const char letter = Kind == 1 ? 'V' : (Kind == 2 ? 'G' : 'D');
+  static const RecordFormat kLayout("(A,F6.1,A,F7.1,A,A,F7.1)");
+  const std::string letter = Kind == 1 ? "V" : (Kind == 2 ? "G" : "D");
   const double change = std::fabs(1.0 - static_cast<double>(SIG) / sigPrevious) * 100.0;
-  std::string text = std::string(1, letter) + " convergence = " + EditF(SIG, 6, 1) +
-                     ", from last =" + EditF(change, 7, 1) + "%";
-  text += Kind == 1 ? "#Summed model to observed velocity ratio "
-                    : "#Summed model to observed density ratio ";
-  text += EditF(Summary, 7, 1);
+  const std::string summaryLabel = Kind == 1 ? "#Summed model to observed velocity ratio "
+                                             : "#Summed model to observed density ratio ";
+  std::string text;
+  kLayout.WriteFrom(text, letter + " convergence = ", SIG, std::string(", from last ="), change,
+                    std::string("%"), summaryLabel, Summary);
   Say("FixModeltdn", "I", "Info", text);
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "tomography/map_update.hpp"
-#include "tomography/map_update_text.hpp"
 
 namespace scintomo {
 namespace {
@@ -60,18 +59,6 @@ TEST(FixModel, GLevelRatiosAreSquaredAndTheSummaryTakesThePower) {
   EXPECT_NEAR(r.summary, std::pow((0.25f + 1.0f) / 2.0f, 2.0f), 1e-6f);
   EXPECT_NE(r.out.find("G convergence ="), std::string::npos);
   EXPECT_NE(r.out.find("Summed model to observed density ratio "), std::string::npos);
-}
-
-TEST(EditFields, FortranLayouts) {
-  EXPECT_EQ(EditF(0.26, 6, 1), "   0.3");
-  EXPECT_EQ(EditF(-0.04, 6, 1), "   0.0");
-  EXPECT_EQ(EditF(12345.6, 6, 1), "******");
-  EXPECT_EQ(EditF(0.5, 3, 1), "0.5");
-  EXPECT_EQ(EditF(0.5, 2, 1), ".5");
-  EXPECT_EQ(EditF(1.0 / 0.0, 7, 1), "    Inf");
-  EXPECT_EQ(EditF(std::nan(""), 7, 1), "    NaN");
-  EXPECT_EQ(EditI(42, 4), "  42");
-  EXPECT_EQ(EditI(12345, 4), "****");
 }
 
 }  // namespace
