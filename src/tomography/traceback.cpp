@@ -88,6 +88,13 @@ float Bilinear(const float* F, int nx, int ny, float px, float py) {
   return Read(Locate(px, py, nx, ny), F);
 }
 
+// Steps of the interaction search window, truncated toward zero; limits that
+// would give no window at all (a velocity limit of 0) widen it to the grid.
+int WindowSteps(double steps, int cap) {
+  if (!(steps < cap)) return cap;
+  return steps > 0.0 ? static_cast<int>(steps) : 0;
+}
+
 bool MapEmpty(const float* map, std::size_t nPlane) {
   for (std::size_t i = 0; i < nPlane; ++i)
     if (!IsBad(map[i])) return false;
@@ -194,10 +201,10 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     const float Dr = (RRS + static_cast<float>(k) * dR) - (RRS + static_cast<float>(k - 1) * dR);
     const float A = kTraceA0 * Dr;
     const float B = kTraceB0 * Dr;
-    const int lonMin = static_cast<int>(g * A / VUL);
-    const int lonMax = static_cast<int>(g * A / VLL + 1.0f);
-    const int tMin = static_cast<int>(h * B / VUL);
-    const int tMax = static_cast<int>(h * B / VLL + 1.0);
+    const int lonMin = WindowSteps(g * A / VUL, nLng);
+    const int lonMax = WindowSteps(g * A / VLL + 1.0f, nLng);
+    const int tMin = WindowSteps(h * B / VUL, nT);
+    const int tMax = WindowSteps(h * B / VLL + 1.0, nT);
 
     for (int j = 1; j <= nLat; ++j) {
       // Forward: where and when every parcel of the row reaches the next level,

@@ -97,6 +97,16 @@ TEST(MkShiftdn0n, VelocitiesOutsideTheLimitsAreClamped) {
   EXPECT_EQ(kin.VTMP(10, 3, 6, 1), kin.VUL);
 }
 
+TEST(MkShiftdn0n, ZeroLowerLimitWidensTheSearchToTheGrid) {
+  Kinematics kin;
+  kin.nRad = 3;
+  kin.VLL = 0.0f;
+  kin.Allocate();
+  kin.Run();
+  EXPECT_NEAR(kin.XCSHIFT(10, 3, 3, 6, 1), -2 * kTraceA0 * kin.dR / 400.0f, 1e-5f);
+  EXPECT_NEAR(kin.DVFACT(10, 3, 3, 6), 1.0f, 1e-5f);
+}
+
 // Slow wind (300 km/s) leaves the source surface for the first half of the
 // interval, fast wind (750 km/s) after it: the fast wind runs into the slow.
 TEST(MkShiftdn0n, FastStreamBehindSlowOneCompresses) {
