@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "input/observation_set.hpp"
@@ -31,17 +32,24 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Wall-clock time (best and median of reps runs) and the processor time of
+// the best run summed over all threads: on a machine shared with other work
+// the processor time shows what the kernel itself costs.
 template <class F>
 void Time(const char* what, int reps, F&& f) {
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (int r = 0; r < reps; ++r) {
+    const std::clock_t c0 = std::clock();
     const auto t0 = std::chrono::steady_clock::now();
     f();
     ms.push_back(1000.0 * Seconds(t0));
+    cpu.push_back(1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("%-44s best %8.1f ms   median %8.1f ms  (%d runs)\n", what, ms.front(),
-              ms[ms.size() / 2], reps);
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  const auto best = static_cast<std::size_t>(std::min_element(ms.begin(), ms.end()) - ms.begin());
+  std::printf("%-40s wall best %8.1f ms, median %8.1f ms; processor %8.1f ms (%d runs)\n", what,
+              sorted.front(), sorted[sorted.size() / 2], cpu[best], reps);
 }
 
 }  // namespace

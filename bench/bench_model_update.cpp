@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "numerics/array_view.hpp"
@@ -26,6 +27,10 @@ constexpr float RRS = 0.1f, DEN1AU = 5.0f;
 
 double Ms(std::chrono::steady_clock::time_point t0) {
   return 1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double CpuMs(std::clock_t c0) {
+  return 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
 }
 
 struct Work {
@@ -103,12 +108,13 @@ int main() {
 
   std::printf("Model and map-update kernels: %d lines of sight of %d segments, maps %d x %d x %d, "
               "%d threads\n", nObs, nLOS, nLng, nLat, nT, omp_get_max_threads());
-  std::vector<double> vModel, vUpdate, gModel, gUpdate;
+  std::vector<double> vModel, vUpdate, gModel, gUpdate, vCpu, gCpu;
   float vsig = 0.3f, gsig = 0.3f, vmapsig = 0.1f, dmapsig = 0.1f, summary = 0.0f;
   for (int rep = 0; rep < 7; ++rep) {
     vmap = vmap0;
     dmap = dmap0;
     std::fill(nbs.begin(), nbs.end(), 1);
+    std::clock_t c = std::clock();
     auto t = std::chrono::steady_clock::now();
     MkVModeltd_in(XCBE, T1, T2, elong, los, wts.view(), in, none, 0.35f, nObs, 0, nLOS,
                   vmap.view(), dmap.view(), nLng, nLat, nT, RRS, vmod, vwt.view(), none);
@@ -119,8 +125,10 @@ int main() {
                    0.1f, 3000.0f, ssig, 3.0f, 1, nbs, vmapsig, work.views(), 3.0f, 14.0f, 0.65f,
                    1.0f);
     vUpdate.push_back(Ms(t));
+    vCpu.push_back(CpuMs(c));
 
     std::fill(nbs.begin(), nbs.end(), 1);
+    c = std::clock();
     t = std::chrono::steady_clock::now();
     MkGModeltd_in(XCBE, T1, T2, los, wts.view(), 0.35f, DEN1AU, in, none, nObs, 0, nLOS,
                   dmap.view(), nLng, nLat, nT, RRS, gmod, gwt.view(), none, wtpd.view(), gmwti);
@@ -130,6 +138,7 @@ int main() {
     MkDMaptdn0n_in(los, in, gwt.view(), none, fix, nObs, 0, nLOS, nLng, nLat, nT, dmap.view(),
                    0.1f, ssig, 3.0f, 1, nbs, dmapsig, work.views(), 3.0f, 14.0f, 0.65f, 1.0f);
     gUpdate.push_back(Ms(t));
+    gCpu.push_back(CpuMs(c));
   }
   auto report = [](const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
@@ -146,5 +155,7 @@ int main() {
   report("MkGModeltd_in", gModel);
   report("FixModeltdn + MkDMaptdn0n_in", gUpdate);
   report("density phase (model + ratio + update)", gPhase);
+  report("velocity phase, processor time (all threads)", vCpu);
+  report("density phase, processor time (all threads)", gCpu);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "console/record_format.hpp"
 #include "console/say.hpp"
@@ -98,28 +99,42 @@ int Accumulate(const UpdateArgs& a) {
 
 // Steps 3 and 4: the crossing counts smoothed over the sphere, compensated
 // for the smaller cells toward the poles, and smoothed along time.
+//
+// The maps of the different times are independent, so they are smoothed on
+// OpenMP threads (static division of the times). The first map with a
+// crossing is done on the calling thread beforehand: it builds the smoother's
+// weight tables (and reports a new grid), so the threads only read them.
+void SmoothCountMap(const UpdateArgs& a, int n) {
+  View<float, 3> map(a.w.ANMAP.at(1, 1, n), {a.nLng, a.nLat, 1});
+  GridSphere2D(a.XCRANGE, a.nLng, a.nLat, 1, map, a.CONR, 3, 0.0f, 0.0f);
+  for (int j = 1; j <= a.nLat; ++j) {
+    float b = std::fabs(LatDeg(j, a.nLat));
+    if (b >= 90.0f) b = 90.0f - 90.0f / static_cast<float>(a.nLat);
+    const float f = std::sqrt(1.0f / std::cos(b * 3.14159265f / 180.0f));
+    for (int l = 1; l <= a.nLng; ++l) {
+      float& c = a.w.ANMAP(l, j, n);
+      if (!IsBad(c)) c *= f;
+    }
+  }
+}
+
 void SmoothCounts(const UpdateArgs& a) {
+  // Cells without a crossing are holes; only maps with a crossing are smoothed.
+  std::vector<char> crossed(static_cast<std::size_t>(a.nT) + 1, 0);
+  int first = 0;
   for (int n = 1; n <= a.nT; ++n) {
-    bool any = false;
     for (int j = 1; j <= a.nLat; ++j)
       for (int l = 1; l <= a.nLng; ++l) {
         float& c = a.w.ANMAP(l, j, n);
         if (c == 0.0f) c = BadR4();
-        any = any || !IsBad(c);
+        if (!IsBad(c)) crossed[static_cast<std::size_t>(n)] = 1;
       }
-    if (!any) continue;
-    View<float, 3> map(a.w.ANMAP.at(1, 1, n), {a.nLng, a.nLat, 1});
-    GridSphere2D(a.XCRANGE, a.nLng, a.nLat, 1, map, a.CONR, 3, 0.0f, 0.0f);
-    for (int j = 1; j <= a.nLat; ++j) {
-      float b = std::fabs(LatDeg(j, a.nLat));
-      if (b >= 90.0f) b = 90.0f - 90.0f / static_cast<float>(a.nLat);
-      const float f = std::sqrt(1.0f / std::cos(b * 3.14159265f / 180.0f));
-      for (int l = 1; l <= a.nLng; ++l) {
-        float& c = a.w.ANMAP(l, j, n);
-        if (!IsBad(c)) c *= f;
-      }
-    }
+    if (first == 0 && crossed[static_cast<std::size_t>(n)]) first = n;
   }
+  if (first > 0) SmoothCountMap(a, first);
+#pragma omp parallel for schedule(static)
+  for (int n = first + 1; n <= a.nT; ++n)
+    if (crossed[static_cast<std::size_t>(n)]) SmoothCountMap(a, n);
   TimeSmooth(a.nLng, a.nLat, a.nT, a.w.ANMAP, 0, a.CONT / a.ANDAY, 0.0f, a.w.Scratch);
 }
 

@@ -48,7 +48,8 @@ struct MapUpdateWork {
 // dropped (NBSV set to 0) before they contribute. VMAPSIG: in the previous,
 // out the new convergence value (mean of FIXM2 over the accepted cells).
 // Reported with Say("MkVMap", "I", "Info", ...). The cell-ratio step runs on
-// OpenMP threads over longitude; results do not depend on their number.
+// OpenMP threads over longitude, the smoothing of the crossing counts over
+// the times; results do not depend on the number of threads.
 void MkVMaptdn0n_in(const LosPoints& los, const LosPoints& insitu, View<const float, 2> VWTIJ,
                     std::span<const float> VWTIJ_IN, std::span<const float> FIX, int nObs,
                     int nIn, int nLOS, int nLng, int nLat, int nT, View<float, 3> VMAP,
