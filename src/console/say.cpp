@@ -157,8 +157,9 @@ void Say(std::string_view source, std::string_view severity, std::string_view id
     while (writable && start < text.size()) {
       std::size_t hash = text.find('#', start);
       if (hash == std::string_view::npos) hash = text.size();
-      if (hash > start) {
-        const std::string_view piece = text.substr(start, hash - start);
+      const std::string_view piece = text.substr(start, hash - start);
+      // A piece of blanks only is as empty as no piece: it writes no line.
+      if (piece.find_first_not_of(" \t") != std::string_view::npos) {
         WriteLine(out, bare ? std::string(piece) : prefix + " " + std::string(piece));
         prefix[0] = '-';
       }

@@ -80,6 +80,7 @@ TEST_F(SayTest, LayoutAndStatuses) {
       {"x", "W", "stop", "", "", 0},         // any case of "Stop"; status from the severity
       {"x", "e", "Illegal", "t", "%x-e-Illegal, t\n", 2},
       {"x", "x", "Info", "##a##b#", "%x-x-Info, a\n-x-x-Info, b\n", -1},
+      {"q", "I", "Info", " # good V observations 12", "%q-I-Info,  good V observations 12\n", -1},  // a blank piece gives no line
       {"x", "", "Info", "t", "%x-Info, t\n", -1},  // blank severity counts as S
       {"", "", "", "only text", "only text\n", -1},
       {"", "", "", "   ", "", -1},
