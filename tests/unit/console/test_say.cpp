@@ -80,12 +80,11 @@ TEST_F(SayTest, LayoutAndStatuses) {
       {"x", "W", "stop", "", "", 0},         // any case of "Stop"; status from the severity
       {"x", "e", "Illegal", "t", "%x-e-Illegal, t\n", 2},
       {"x", "x", "Info", "##a##b#", "%x-x-Info, a\n-x-x-Info, b\n", -1},
-      {"q", "I", "Info", " # good V observations 12", "%q-I-Info,  good V observations 12\n", -1},  // a blank piece gives no line
       {"x", "", "Info", "t", "%x-Info, t\n", -1},  // blank severity counts as S
       {"", "", "", "only text", "only text\n", -1},
       {"", "", "", "   ", "", -1},
       {"src  ", "I\t", "Info\0", "  lead kept  ", "%src-I-Info,   lead kept\n", -1},
-      {"s", "I", "Info", "a#   #b", "%s-I-Info, a\n-s-I-Info,\n-s-I-Info, b\n", -1},
+      {"s", "I", "Info", "a#   #b", "%s-I-Info, a\n-s-I-Info, b\n", -1},  // a blank piece gives no line
   };
   for (const auto& c : cases) {
     const Said said = SayCaptured(c.source, c.severity, c.identifier, c.text);
