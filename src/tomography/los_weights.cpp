@@ -31,7 +31,8 @@ float IPSFuncQ(float q, float F, float a) {
   float x = F * q * q / 12.566371f;
   while (x >= 0.7f) x -= 6283.1855f;
   const float aq2 = (a * q) * (a * q) / 2.0f;
-  const float e = aq2 < 10.0f ? std::exp(-aq2) : 0.0f;
+  if (!(aq2 < 10.0f)) return 0.0f;  // beyond the source-size cut-off
+  const float e = std::exp(-aq2);
   const float s = std::sin(x);
   return s * s * e / (q * q);
 }
