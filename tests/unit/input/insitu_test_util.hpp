@@ -16,9 +16,7 @@ namespace scintomo::input_test {
 inline const std::vector<double>& RunJDCar() {
   static const std::vector<double> table = [] {
     std::vector<double> t(2000);
-    testing::internal::CaptureStdout();
     MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, t.data());
-    testing::internal::GetCapturedStdout();
     return t;
   }();
   return table;

@@ -30,6 +30,7 @@ struct ReadResult {
 ReadResult Read(Reader reader, const std::string& wild, float XCbeg, float XCend, float vmax, float vmin,
          float RR, int n, const ObservationSet& obs) {
   ReadResult r;
+  RunJDCar();  // built before any capture: it reports its first and last entries
   testing::internal::CaptureStdout();
   reader(DataPath("insitu/") + wild, 2000, RunJDCar().data(), XCbeg, XCend, vmax, vmin, 0, RR, n,
          r.nAdd, obs);
@@ -228,6 +229,7 @@ TEST(InsituLayouts, RealTimeFileEchoesItsHeaderAndMarksMidHour) {
   EXPECT_EQ(obs.cRecord(1).substr(15, 6), "  6.50");
   // A missing real-time file: no samples, no count line, nAdd as it was.
   r.nAdd = 7;
+  RunJDCar();  // built before any capture: it reports its first and last entries
   testing::internal::CaptureStdout();
   ReadCELIAS8R_v(DataPath("insitu/") + "no_such_file*", 2000, RunJDCar().data(),
                  EarthXC(2003, 30.0), EarthXC(2003, 35.0), 1500.0f, 100.0f, 0, 0.0f, 0, r.nAdd,

@@ -102,16 +102,14 @@ TEST(FltArr, DimensionsFromTheFileAndFailures) {
   testing::internal::CaptureStdout();
   nx = 0;
   ny = 0;
-  EXPECT_EQ(iFltArr(input_test::DataPath("proxy/comments_only.txt"), "ASCII", 1.0f, 0.0f, nx, ny,
-                    a),
-            0);
+  EXPECT_EQ(
+      iFltArr(input_test::DataPath("proxy/comments_only.txt"), "ASCII", 1.0f, 0.0f, nx, ny, a), 0);
   nx = 20;
   ny = 20;
   EXPECT_EQ(iFltArr(file, "ASCII", 1.0f, 0.0f, nx, ny, a), 0);
   out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("%iFltArr-W-ReadError, on file"), std::string::npos) << out;
-  EXPECT_NE(out.find("%iFltArr-W-NoDim, unable to determine array dimensions"),
-            std::string::npos)
+  EXPECT_NE(out.find("%iFltArr-W-NoDim, unable to determine array dimensions"), std::string::npos)
       << out;
 }
 

@@ -1,0 +1,159 @@
+// Cambridge map directory, kind of maps, and the header of unedited maps.
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <istream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/ask.hpp"
+#include "console/say.hpp"
+#include "console/text.hpp"
+#include "input/cambridge.hpp"
+#include "time/calendar.hpp"
+
+namespace scintomo {
+
+namespace {
+
+// Value of an environment name given as "$NAME" or "NAME"; empty if unset.
+std::string Translate(std::string_view logical) {
+  std::string name(Trimmed(logical));
+  if (!name.empty() && name.front() == '$') name.erase(0, 1);
+  const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+  return value != nullptr ? value : "";
+}
+
+std::string AsDirectory(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// True when cDir holds a file of the letter + 5 digits + extension form.
+bool HasMaps(const std::string& cDir, char letter, std::string_view extension) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(cDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != 6 + extension.size() || name[0] != letter || name.substr(6) != extension)
+      continue;
+    bool digits = true;
+    for (std::size_t k = 1; k < 6; ++k) digits = digits && name[k] >= '0' && name[k] <= '9';
+    if (digits) return true;
+  }
+  return false;
+}
+
+// Numbers after a keyword in a header line.
+int NumbersAfter(const std::string& line, std::size_t at, std::span<float> values) {
+  return Str2Flt(std::string_view(line).substr(at), values);
+}
+
+[[noreturn]] void HeaderError(std::string_view identifier, std::string_view cFile,
+                              std::string_view suffix) {
+  Say("ReadGHD", "E", identifier, std::string(cFile) + std::string(suffix));
+  throw RunEnd(2);  // not reached: Say ends the run on "E"
+}
+
+// MJD of the UTSTART date, or -1 when the date cannot be read.
+long UtStartMJD(const std::string& line, std::size_t at) {
+  float v[8] = {};
+  const int count = NumbersAfter(line, at, v);
+  int iDay = 0, iMon = 0, iYr = 0;
+  if (count == 5) {
+    iDay = static_cast<int>(v[0]);
+    iYr = static_cast<int>(v[1]);
+    iMon = line.size() >= 24 ? MonthNumber(std::string_view(line).substr(21, 3)) : 0;
+    // Headers whose keyword does not start the line: the first word of
+    // letters after the keyword names the month.
+    for (std::size_t k = at; iMon == 0 && k + 3 <= line.size(); ++k)
+      if (std::isalpha(static_cast<unsigned char>(line[k])) &&
+          (k == at || !std::isalpha(static_cast<unsigned char>(line[k - 1]))))
+        iMon = MonthNumber(std::string_view(line).substr(k, 3));
+  } else if (count >= 3) {
+    iDay = static_cast<int>(v[0]);
+    iMon = static_cast<int>(v[1]);
+    iYr = static_cast<int>(v[2]) + 1900;
+  }
+  if (iYr > 0 && iYr < 100) iYr += 1900;
+  if (iMon < 1 || iMon > 12 || iYr < 1 || iDay < 1 || iDay > DaysInMonth(iYr, iMon)) return -1;
+  std::string cMon;
+  int iDoy = 0;
+  DATE_DOY(0, iYr, cMon, iMon, iDay, iDoy);
+  double Doy = iDoy, JD = 0.0, Yr = 0.0;
+  Julian8(0, iYr, Doy, JD, Yr);
+  return std::lround(JD - 2400000.5);
+}
+
+}  // namespace
+
+std::string GipsyDirectory(std::string_view cLogical) {
+  std::string dir = Translate(cLogical);
+  if (dir.empty()) {
+    const std::string dat = Translate("$DAT");
+    if (!dat.empty()) dir = AsDirectory(dat) + "cambridge";
+  }
+  return AsDirectory(dir);
+}
+
+void SetGipsy(std::string_view cLogical, std::string& cDir, std::int32_t& iEdited,
+              std::int32_t& MJDfirst, std::int32_t& MJDlast) {
+  cDir = GipsyDirectory(cLogical);
+  if (Translate(cLogical).empty() && Translate("$DAT").empty())
+    Say("SetGipsy", "W", cLogical, "no translation for logical name");
+  const bool unedited = !cDir.empty() && HasMaps(cDir, 'g', ".");
+  const bool edited = !cDir.empty() && HasMaps(cDir, 'e', ".dat");
+  if (edited == unedited) {
+    std::int32_t answer = 0;
+    AskWhat("Edited data, Unedited data$0$0", answer);
+    iEdited = answer == 0 ? 1 : 0;
+  } else {
+    iEdited = edited ? 1 : 0;
+  }
+  MJDfirst = 48180;
+  MJDlast = 49622;
+}
+
+void ReadGHD(std::int32_t iMJD, std::istream& in, std::string_view cFile, bool& bMap, float& P3,
+             float& P4) {
+  bMap = false;
+  bool params = false;
+  std::string line;
+  float v[32] = {};
+  while (std::getline(in, line)) {
+    if (line.size() > 100) line.resize(100);
+    std::size_t at = 0;
+    if ((at = line.find("UTSTART: ")) != std::string::npos) {
+      if (UtStartMJD(line, at + 9) != iMJD)
+        HeaderError("ERRJD", cFile, " : inconsistent file date");
+    } else if ((at = line.find("NDEC:")) != std::string::npos) {
+      if (NumbersAfter(line, at + 5, v) < 1 || v[0] != 14.0f)
+        HeaderError("ERRDECL", cFile, " : funny # declinations");
+      if (!std::getline(in, line) || (at = line.find("DEC_LIST:")) == std::string::npos)
+        HeaderError("ERRDECL", cFile, " : NDEC record not followed by DEC_LIST record");
+      if (NumbersAfter(line, at + 9, v) != kGipsyStrips)
+        HeaderError("ERRDECL", cFile, " : incorrect number of declinations read");
+      for (int j = 0; j < kGipsyStrips; ++j)
+        if (std::fabs(v[j] - kGipsyDeclinations[static_cast<std::size_t>(j)]) > 1e-3f)
+          HeaderError("ERRDECL", cFile, " : unexpected declination found");
+    } else if ((at = line.find("NTIME:")) != std::string::npos) {
+      if (NumbersAfter(line, at + 6, v) < 1 || v[0] != 72.0f)
+        HeaderError("ERRTIME", cFile, " : funny # times");
+    } else if ((at = line.find("MAP_PARAMS:")) != std::string::npos) {
+      // The calibration g = P3^(c/P4 - 1) needs P3 > 0 and P4 != 0.
+      if (NumbersAfter(line, at + 11, v) < 4 || !(v[2] > 0.0f) || v[3] == 0.0f)
+        HeaderError("ERRPARAMS", cFile, " : invalid calibration in MAP_PARAMS record");
+      P3 = v[2];
+      P4 = v[3];
+      params = true;
+    } else if (line.find("MAP:") != std::string::npos) {
+      if (!params) HeaderError("ERRPARAMS", cFile, " : no MAP_PARAMS record before the map");
+      bMap = true;
+      return;
+    }
+  }
+  Say("ReadGHD", "W", "ERRHEADER", std::string(cFile) + " : no proper end of header identified");
+}
+
+}  // namespace scintomo

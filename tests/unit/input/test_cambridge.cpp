@@ -1,0 +1,231 @@
+// Cambridge g-maps: header checks, hexadecimal counts and calibration, cell
+// geometry, the backward day walk and its start-day adjustment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "console/ask.hpp"
+#include "console/run_end.hpp"
+#include "input/cambridge.hpp"
+#include "input/observation_set.hpp"
+#include "insitu_test_util.hpp"
+#include "numerics/bad_values.hpp"
+
+namespace scintomo {
+namespace {
+
+using input_test::DataPath;
+using input_test::EarthXC;
+using input_test::RunJDCar;
+
+struct DayRead {
+  std::int32_t iStatus = -1;
+  float XCmin = 0, XCmax = 0;
+  std::string message, out;
+  std::unique_ptr<GipsyCells> cells = std::make_unique<GipsyCells>();
+};
+
+DayRead ReadDay(const std::string& dir, int iType, int iMJD, float RR = 0.0f, float V = 400.0f,
+                float gPower = 0.0f) {
+  DayRead d;
+  RunJDCar();  // built before any capture: it reports its first and last entries
+  testing::internal::CaptureStdout();
+  ReadG(DataPath("cambridge/" + dir + "/"), iType, 2000, iMJD, RunJDCar().data(), RR, V, gPower,
+        d.iStatus, d.XCmin, d.XCmax, *d.cells, d.message);
+  d.out = testing::internal::GetCapturedStdout();
+  return d;
+}
+
+std::size_t Cell(int p, int j) { return static_cast<std::size_t>(GipsyCells::Index(p, j)); }
+
+TEST(CambridgeHeader, ContradictionsEndTheRun) {
+  struct Case {
+    int mjd;
+    const char* text;
+  } cases[] = {
+      {48400, "%ReadGHD-E-ERRDECL, "},             // NDEC 13
+      {48401, " : unexpected declination found"},  // 35.5 instead of 35.4
+      {48402, "%ReadGHD-E-ERRJD, "},               // UTSTART one day after the file's MJD
+      {48403, "%ReadGHD-E-ERRPARAMS, "},           // P4 = 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mjd);
+    RunJDCar();  // built before any capture: it reports its first and last entries
+    testing::internal::CaptureStdout();
+    std::int32_t iStatus = 0;
+    float lo = 0, hi = 0;
+    std::string message;
+    auto cells = std::make_unique<GipsyCells>();
+    EXPECT_THROW(ReadG(DataPath("cambridge/badheader/"), 0, 2000, c.mjd, RunJDCar().data(), 0.0f,
+                       400.0f, 0.0f, iStatus, lo, hi, *cells, message),
+                 RunEnd);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+  }
+}
+
+TEST(CambridgeMap, UneditedCountsCalibrationAndGeometry) {
+  const DayRead d = ReadDay("unedited", 0, 48400);
+  ASSERT_EQ(d.iStatus, 1) << d.out;
+  const GipsyCells& c = *d.cells;
+  // Line 1 begins 00 1A FF: counts 0 (unused), 26 and 255; P3 = 2.5, P4 = 40.
+  EXPECT_TRUE(IsBad(c.XC[Cell(1, 1)]));
+  EXPECT_TRUE(IsBad(c.G[Cell(1, 1)]));
+  EXPECT_FLOAT_EQ(c.G[Cell(1, 2)], std::pow(2.5f, 26.0f / 40.0f - 1.0f));
+  EXPECT_FLOAT_EQ(c.G[Cell(1, 3)], std::pow(2.5f, 255.0f / 40.0f - 1.0f));
+  EXPECT_TRUE(IsBad(c.G[Cell(1, 4)]));
+  // 1991-05-24 is day 144; index 1 at 00:10 UT, index 72 at 23:50 UT.
+  EXPECT_EQ(c.iYr[Cell(1, 2)], 1991);
+  EXPECT_NEAR(c.Doy[Cell(1, 2)], 144.0 + 0.5 / 72.0, 1e-5);
+  EXPECT_NEAR(c.Doy[Cell(72, 13)], 144.0 + 71.5 / 72.0, 1e-5);  // line 72: strip (72 / 6) % 14 + 1
+  // Elongation from the line-of-sight direction relative to the Sun.
+  for (int j : {2, 3}) {
+    const std::size_t k = Cell(1, j);
+    const double deg = 3.14159265358979 / 180.0;
+    const double elo = std::acos(std::cos(c.XDL[k] * deg) * std::cos(c.XLL[k] * deg)) / deg;
+    EXPECT_NEAR(std::fabs(c.Elo[k]), elo, 0.05);
+    EXPECT_LE(std::fabs(c.dRA[k]), 180.0f);
+    EXPECT_EQ(c.XCE[k], EarthXC(1991, 144.0 + 0.5 / 72.0));
+  }
+  EXPECT_NE(d.message.find("g48400. 24-MAY-1991 14 pnts"), std::string::npos) << d.message;
+}
+
+TEST(CambridgeMap, TracebackAndRadialPower) {
+  const DayRead v0 = ReadDay("unedited", 0, 48400, 0.1f, 0.0f, 0.0f);
+  const DayRead v400 = ReadDay("unedited", 0, 48400, 0.1f, 400.0f, 1.0f);
+  const DayRead v800 = ReadDay("unedited", 0, 48400, 0.1f, 800.0f, 2.0f);
+  const std::size_t k = Cell(1, 3);
+  // V = 0 keeps XC at P; the travel term scales with 1/V.
+  const float d400 = v400.cells->XC[k] - v0.cells->XC[k];
+  const float d800 = v800.cells->XC[k] - v0.cells->XC[k];
+  EXPECT_LT(d400, 0.0f);
+  EXPECT_NEAR(d400, 2.0f * d800, 1e-4f);
+  // g / r^1 and g / r^2: g0 g2 = g1^2.
+  const float g0 = v0.cells->G[k], g1 = v400.cells->G[k], g2 = v800.cells->G[k];
+  EXPECT_NEAR(g0 * g2 / (g1 * g1), 1.0f, 1e-5f);
+  EXPECT_NE(g0, g1);
+}
+
+TEST(CambridgeMap, EditedEmptyAndMissingFiles) {
+  const DayRead e = ReadDay("edited", 1, 48400);
+  ASSERT_EQ(e.iStatus, 1) << e.out;
+  EXPECT_TRUE(IsBad(e.cells->G[Cell(1, 1)])) << "negative value unused";
+  EXPECT_TRUE(IsBad(e.cells->G[Cell(1, 2)])) << "zero unused";
+  EXPECT_FLOAT_EQ(e.cells->G[Cell(1, 3)], 1.25f);
+  EXPECT_NE(e.out.find("%ReadG-W-Skipped, 1 unreadable map lines"), std::string::npos) << e.out;
+
+  const DayRead empty = ReadDay("unedited", 0, 48398);
+  EXPECT_EQ(empty.iStatus, 3);
+  EXPECT_NE(empty.out.find("-W-ERRHEADER,"), std::string::npos) << empty.out;
+  EXPECT_NE(empty.out.find("is an empty file"), std::string::npos) << empty.out;
+
+  EXPECT_EQ(ReadDay("unedited", 0, 48000).iStatus, 0);
+}
+
+struct GipsRun {
+  int n = 0;
+  std::string out;
+};
+
+GipsRun ReadGips(const std::string& dir, GipsyWindow w, const ObservationSet& obs,
+                 const std::string& answers = std::string(20, '\n')) {
+  setenv("SCINTOMO_TEST_CAM", DataPath("cambridge/" + dir).c_str(), 1);
+  std::istringstream in(answers);
+  std::ostringstream prompts;
+  AskSetStreams(in, prompts);
+  GipsRun r;
+  RunJDCar();  // built before any capture: it reports its first and last entries
+  testing::internal::CaptureStdout();
+  try {
+    ReadGIPS8("$SCINTOMO_TEST_CAM", 2000, RunJDCar().data(), 0, false, false, w, obs.capacity(),
+              r.n, obs);
+  } catch (const RunEnd&) {
+    r.n = -1;
+  }
+  r.out = testing::internal::GetCapturedStdout() + prompts.str();
+  AskResetStreams();
+  return r;
+}
+
+GipsyWindow WideWindow() {
+  GipsyWindow w;
+  w.XCbeg = EarthXC(1991, 120.0);
+  w.XCend = EarthXC(1991, 150.0);
+  w.MJDlast = 48400.5;
+  w.MJDfirst = 48390;
+  w.MJDend = 48410;
+  w.RR = 0.0f;
+  w.V = 400.0f;
+  w.EloMax = 180.0f;
+  w.dRAmax = 180.0f;
+  return w;
+}
+
+TEST(CambridgeDays, BackwardWalkStoresCellsWithTheirMapIndices) {
+  ObservationStorage store(100);
+  const ObservationSet obs = store.Set();
+  const GipsRun r = ReadGips("unedited", WideWindow(), obs);
+  // Two maps of 14 cells each; the empty 48398 gives none; the rest missing.
+  ASSERT_EQ(r.n, 28) << r.out;
+  EXPECT_EQ(obs.IMJD(1), 48400);
+  EXPECT_EQ(obs.IXP(1), 72) << "last time index first";
+  EXPECT_EQ(obs.IYP(1), (72 / 6) % 14 + 1);
+  EXPECT_EQ(obs.IXP(14), 1);
+  EXPECT_EQ(obs.IYP(14), 3);
+  EXPECT_EQ(obs.IMJD(15), 48399);
+  EXPECT_EQ(obs.V(15), 0.0f);
+  EXPECT_NE(r.out.find("%ReadGIPS-I-nobs, 28 source observations"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("%ReadGIPS-W-RDERR, error reading MJD 48397"), std::string::npos) << r.out;
+}
+
+TEST(CambridgeDays, StartDayAdjustedToTheWindowEnd) {
+  ObservationStorage store(100);
+  const ObservationSet obs = store.Set();
+  const DayRead d400 = ReadDay("unedited", 0, 48400), d399 = ReadDay("unedited", 0, 48399);
+  // Start at 48399 with a window reaching past 48400: moved up.
+  GipsyWindow w = WideWindow();
+  w.MJDlast = 48399.0;
+  GipsRun r = ReadGips("unedited", w, obs);
+  EXPECT_NE(r.out.find("; MJD upward adjusted: 48399 --> 48400"), std::string::npos) << r.out;
+  // Start at 48400 with a window ending before its first cell: moved down.
+  w.MJDlast = 48400.0;
+  w.XCend = 0.5f * (d399.XCmin + d400.XCmin);
+  ASSERT_LT(d399.XCmin, w.XCend);
+  r = ReadGips("unedited", w, obs);
+  EXPECT_NE(r.out.find("; MJD downward adjusted: 48400 --> 48399"), std::string::npos) << r.out;
+  EXPECT_GT(r.n, 0);
+  for (int i = 1; i <= r.n; ++i) EXPECT_LE(obs.XC(i), w.XCend);
+}
+
+TEST(CambridgeDays, MissingDayAsksAndCanSkipOrCancel) {
+  ObservationStorage store(100);
+  const ObservationSet obs = store.Set();
+  GipsyWindow w = WideWindow();
+  w.MJDfirst = 48398;
+  // gap: 48400 and 48398 present, 48399 missing. Skip it: both maps read.
+  GipsRun r = ReadGips("gap", w, obs, "\n");
+  EXPECT_NE(r.out.find("error reading MJD 48399"), std::string::npos) << r.out;
+  EXPECT_EQ(r.n, 28) << r.out;
+  EXPECT_EQ(obs.IMJD(28), 48398);
+  // Cancel: nothing kept.
+  r = ReadGips("gap", w, obs, "Cancel\n");
+  EXPECT_EQ(r.n, 0) << r.out;
+  // Return with what was read.
+  r = ReadGips("gap", w, obs, "Plot map\n");
+  EXPECT_EQ(r.n, 14) << r.out;
+}
+
+TEST(CambridgeDays, StopsAtCapacity) {
+  ObservationStorage store(5);
+  const ObservationSet obs = store.Set();
+  const GipsRun r = ReadGips("unedited", WideWindow(), obs);
+  EXPECT_EQ(r.n, 5);
+  EXPECT_NE(r.out.find("%ReadGIPS-I-NLmax, Data arrays full"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace scintomo
