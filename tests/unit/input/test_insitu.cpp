@@ -6,6 +6,7 @@
 #include <string>
 
 #include "input/insitu.hpp"
+#include "input/insitu_phase.hpp"
 #include "input/observation_set.hpp"
 #include "insitu_test_util.hpp"
 #include "time/sun_newcomb.hpp"
@@ -237,6 +238,39 @@ TEST(InsituLayouts, RealTimeFileEchoesItsHeaderAndMarksMidHour) {
   r.out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.nAdd, 7);
   EXPECT_EQ(r.out.find("Number of"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scintomo
+
+namespace scintomo {
+namespace {
+
+TEST(InsituPhase, SourcesAccumulateAfterTheIpsObservations) {
+  ObservationStorage store(50);
+  const ObservationSet obs = store.Set();
+  InsituSources v;
+  v.bACE = v.bWind = true;
+  v.cACE = input_test::DataPath("insitu/acesw_????.hravg");
+  v.cWind = input_test::DataPath("insitu/wind_????.dat");
+  InsituSources d;
+  input_test::RunJDCar();
+  testing::internal::CaptureStdout();
+  ShowInsituChoices(v, d);
+  // A window from late January to late May holds the Wind sample of 1
+  // February and the two ACE samples of 15 May.
+  const int nIn = ReadInsituVelocities(v, false, 2000, input_test::RunJDCar().data(),
+                                       input_test::EarthXC(2003, 30.0),
+                                       input_test::EarthXC(2003, 137.0), 1500.0f, 100.0f, 0,
+                                       0.0f, 10, obs);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(" Before the in-situ reads bVACE, bVACE2, bVWind, bVCELIAS T F T F\n"
+                     " Before the in-situ reads bDACE, bDACE2, bDWind, bDCELIAS F F F F\n\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(nIn, 3) << out;
+  EXPECT_EQ(obs.cSource(11), "A 3 515 9");
+  EXPECT_EQ(obs.cSource(13), "W 3 2 1 6") << "Wind after ACE";
 }
 
 }  // namespace
