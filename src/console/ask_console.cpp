@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+
+#include <unistd.h>
 #include <string>
 
 #include "console/ask.hpp"
@@ -24,6 +26,9 @@ AskStreams& Streams() {
   static AskStreams streams;
   return streams;
 }
+
+// True when the answers are typed at a terminal.
+bool Interactive() { return Streams().in == &std::cin && ::isatty(STDIN_FILENO) == 1; }
 
 }  // namespace
 
@@ -61,6 +66,14 @@ std::string ReadAnswer(std::string_view source, std::string_view question, std::
     Say(source, "E", "EndOfInput", "input ended before an answer to \"" + shown + "\"");
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  // On a terminal the typed answer and its return end the question line;
+  // from a file the answer is echoed there, so that the log of a batch run
+  // reads as the session at a terminal would.
+  if (!Interactive()) {
+    if (!line.empty()) *Streams().out << ' ' << line;
+    *Streams().out << '\n';
+    Streams().out->flush();
+  }
   if (line.size() > length) line.resize(length);
   return line;
 }

@@ -11,20 +11,24 @@ void Workspace::Make(ZeroGrid<T, Rank>& grid, const std::array<int, Rank>& exten
   bytes_ += grid.size() * sizeof(T);
 }
 
-void Workspace::Make(Texts& texts, int n) { texts.assign(static_cast<std::size_t>(n), std::string()); }
+void Workspace::Make(Texts& texts, int n, std::size_t width) { texts.resize({n}, std::string(width, ' ')); }
 
 Workspace::Workspace() {
   constexpr int L = kNLngMax, B = kNLatMax, R = kNRadMax, T = kNTMax, N = kNOBS, P = kNLOSPts, S = kNLOS;
 
-  for (R1* a : {&XCEV, &XEV, &XCV, &YLV, &VOBS, &GGOBS, &DISTV, &XLSV, &XLLV, &XDLV, &VSSIG}) Make(*a, {N});
+  for (R1* a : {&XCEV, &XEV, &XCV, &YLV, &VOBS, &GGOBSV, &DISTV, &XLSV, &XLLV, &XDLV, &VSSIG}) Make(*a, {N});
   for (I1* a : {&IYRSV, &IRECV, &IYRFV, &NBSV}) Make(*a, {N});
   Make(DOYSV8, {N});
-  for (Texts* a : {&SRCV, &SRCVSAV, &SRCVG, &SRCVGSAV, &CVGFILES}) Make(*a, N);
+  for (Texts* a : {&SRCV, &SRCVSAV}) Make(*a, N, kObsSourceLen);
+  for (Texts* a : {&SRCVG, &SRCVGSAV}) Make(*a, N, kObsRecordLen);
+  Make(CVGFILES, N, kObsFileLen);
 
-  for (R1* a : {&XCEGG, &XEGG, &XCGG, &YLGG, &DISTGG, &XLSGG, &XLLGG, &XDLGG, &VVOBS}) Make(*a, {N});
+  for (R1* a : {&XCEGG, &XEGG, &XCGG, &YLGG, &GGOBS, &DISTGG, &XLSGG, &XLLGG, &XDLGG, &VVOBS}) Make(*a, {N});
   for (I1* a : {&IYRSGG, &IMJDG, &IXPG, &IYPG, &IRECG, &IYRFG}) Make(*a, {N});
   Make(DOYSGG8, {N});
-  for (Texts* a : {&SRCGG, &SRCGV, &SRCGSAV, &SRCGVSAV, &CGGFILES}) Make(*a, N);
+  for (Texts* a : {&SRCGG, &SRCGSAV}) Make(*a, N, kObsSourceLen);
+  for (Texts* a : {&SRCGV, &SRCGVSAV}) Make(*a, N, kObsRecordLen);
+  Make(CGGFILES, N, kObsFileLen);
 
   for (R1* a : {&XCEG, &XEG, &XCG, &YLG, &GOBS, &DISTG, &XLSG, &XLLG, &XDLG, &GSSIG}) Make(*a, {N});
   for (I1* a : {&IYRSG, &NBSG}) Make(*a, {N});
@@ -70,6 +74,18 @@ Workspace::Workspace() {
   Make(NSIDE, {L, B, 9});
   for (R2* a : {&DM, &VM}) Make(*a, {L, B});
   for (R1* a : {&DDD, &VVV}) Make(*a, {L});
+}
+
+ObservationSet Workspace::VelocitySet() {
+  return {CVGFILES.view(), SRCVG.view(), SRCV.view(), IYRFV.view(), IRECV.view(), IYRSV.view(), DOYSV8.view(),
+          DISTV.view(),    XLSV.view(),  XLLV.view(), XDLV.view(),  XCEV.view(),  XEV.view(),   XCV.view(),
+          YLV.view(),      VOBS.view(),  GGOBSV.view(), {}, {}, {}};
+}
+
+ObservationSet Workspace::GLevelSet() {
+  return {CGGFILES.view(), SRCGV.view(), SRCGG.view(), IYRFG.view(), IRECG.view(), IYRSGG.view(), DOYSGG8.view(),
+          DISTGG.view(),   XLSGG.view(), XLLGG.view(), XDLGG.view(), XCEGG.view(), XEGG.view(),   XCGG.view(),
+          YLGG.view(),     VVOBS.view(), GGOBS.view(), IXPG.view(),  IYPG.view(),  IMJDG.view()};
 }
 
 void Workspace::Preset() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/zero_grid.hpp"
+#include "input/observation_set.hpp"
 #include "numerics/array_view.hpp"
 #include "tomography/grid.hpp"
 
@@ -37,7 +38,7 @@ using I2 = ZeroGrid<std::int32_t, 2>;
 using R3 = ZeroGrid<float, 3>;
 using R4 = ZeroGrid<float, 4>;
 using R5 = ZeroGrid<float, 5>;
-using Texts = std::vector<std::string>;
+using Texts = Grid<std::string, 1>;  // blank-padded fixed-width fields
 
 struct Workspace {
   Workspace();
@@ -45,14 +46,21 @@ struct Workspace {
   // Start-up presets: observation times and time nodes later than any data.
   void Preset();
 
+  // The observation sets handed to the readers, the screening and the
+  // tomography: velocity observations, and g-level observations as read.
+  ObservationSet VelocitySet();
+  ObservationSet GLevelSet();
+
   // ---- velocity observations (NOBS) ----
-  R1 XCEV, XEV, XCV, YLV, VOBS, GGOBS, DISTV, XLSV, XLLV, XDLV, VSSIG;
+  // GGOBSV: the g-level of each velocity line of sight, kept apart from the
+  // g-level observations (GGOBS) so that neither reader overwrites the other.
+  R1 XCEV, XEV, XCV, YLV, VOBS, GGOBSV, DISTV, XLSV, XLLV, XDLV, VSSIG;
   I1 IYRSV, IRECV, IYRFV, NBSV;
   D1 DOYSV8;
   Texts SRCV, SRCVSAV, SRCVG, SRCVGSAV, CVGFILES;
 
   // ---- g-level observations as read (NOBS) ----
-  R1 XCEGG, XEGG, XCGG, YLGG, DISTGG, XLSGG, XLLGG, XDLGG, VVOBS;
+  R1 XCEGG, XEGG, XCGG, YLGG, GGOBS, DISTGG, XLSGG, XLLGG, XDLGG, VVOBS;
   I1 IYRSGG, IMJDG, IXPG, IYPG, IRECG, IYRFG;
   D1 DOYSGG8;
   Texts SRCGG, SRCGV, SRCGSAV, SRCGVSAV, CGGFILES;
@@ -122,7 +130,7 @@ struct Workspace {
   std::size_t bytes_ = 0;
   template <class T, int Rank>
   void Make(ZeroGrid<T, Rank>& grid, const std::array<int, Rank>& extent);
-  void Make(Texts& texts, int n);
+  void Make(Texts& texts, int n, std::size_t width);
 };
 
 }  // namespace scintomo

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -58,8 +60,12 @@ TEST_F(AskTest, QuestionLineLayout) {
   AskI4("Number of iterations?", n);
   const std::string out = Output();
   // 58 - 21 = 37 columns of padding: 18 before the question, 19 after it.
-  EXPECT_EQ(out.rfind(" " + std::string(18, ' ') + "Number of iterations?" + std::string(19, ' ') + "< 18", 0), 0u) << out;
-  EXPECT_EQ(out.back(), '>');  // the line is left open for the answer
+  // The answer read from a file is echoed after the question, which a
+  // terminal would show as typed.
+  EXPECT_EQ(out, " " + std::string(18, ' ') + "Number of iterations?" + std::string(19, ' ') + "< 18.0 >\n") << out;
+  Feed("12\n");
+  AskI4("Number of iterations?", n);
+  EXPECT_EQ(Output().substr(59), "< 18.0 > 12\n");
 }
 
 TEST_F(AskTest, RangeMessageOnceAndClampedDefault) {
@@ -186,6 +192,18 @@ TEST_F(AskTest, DirectoryAnswerIsCheckedAndAskedAgain) {
   const std::string out = Output();
   EXPECT_EQ(dir, "/tmp/");
   EXPECT_EQ(Count(out, "Where"), 2);
+}
+
+TEST_F(AskTest, FileAnswerMustNameAnExistingFile) {
+  const std::string file = ::testing::TempDir() + "ask_file_check.dat";
+  std::ofstream(file) << "x\n";
+  Feed("/nonexistent-directory/none.dat\n" + file + "\n");
+  std::string name = "";
+  AskChar("Input file$FILE", name);
+  const std::string out = Output();
+  EXPECT_EQ(name, file);
+  EXPECT_EQ(Count(out, "Input file"), 2);
+  std::remove(file.c_str());
 }
 
 TEST_F(AskTest, EndOfInputIsAnOrderlyErrorStop) {

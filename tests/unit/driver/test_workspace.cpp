@@ -24,6 +24,26 @@ TEST(Workspace, ArraysAtTheMaximaZeroExceptTheStartUpPresets) {
   EXPECT_TRUE(std::ranges::all_of(w.XCEGG.flat(), [](float x) { return x == 0.0f; }));
   EXPECT_TRUE(std::ranges::all_of(w.NBSV.flat(), [](std::int32_t x) { return x == 0; }));
   EXPECT_GT(w.Bytes(), std::size_t{450} << 20);
+  EXPECT_EQ(w.SRCVG(1), std::string(115, ' '));
+}
+
+TEST(Workspace, ObservationSetsViewTheDriversArrays) {
+  Workspace w;
+  w.Preset();
+  ObservationSet v = w.VelocitySet();
+  ObservationSet g = w.GLevelSet();
+  EXPECT_EQ(v.capacity(), 30000);
+  EXPECT_EQ(g.capacity(), 30000);
+  EXPECT_EQ(v.IXP.extent(0), 0);
+  v.XCE(7) = 12.5f;
+  v.G(7) = 3.0f;
+  g.G(7) = 4.0f;
+  g.IMJD(7) = 51544;
+  EXPECT_EQ(w.XCEV(7), 12.5f);
+  EXPECT_EQ(w.GGOBSV(7), 3.0f);  // the two readers' g-levels stay apart
+  EXPECT_EQ(w.GGOBS(7), 4.0f);
+  EXPECT_EQ(w.IMJDG(7), 51544);
+  EXPECT_EQ(v.cSource(1).size(), kObsSourceLen);
 }
 
 }  // namespace
