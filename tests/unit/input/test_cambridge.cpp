@@ -229,3 +229,32 @@ TEST(CambridgeDays, StopsAtCapacity) {
 
 }  // namespace
 }  // namespace scintomo
+
+namespace scintomo {
+namespace {
+
+TEST(CambridgeSetGipsy, KindFromTheFilesPresentAndTheSpan) {
+  std::string dir;
+  std::int32_t iEdited = -1, first = 0, last = 0;
+  setenv("SCINTOMO_TEST_CAM", input_test::DataPath("cambridge/unedited").c_str(), 1);
+  SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
+  EXPECT_EQ(dir, input_test::DataPath("cambridge/unedited/"));
+  EXPECT_EQ(iEdited, 0);
+  EXPECT_EQ(first, 48180);
+  EXPECT_EQ(last, 49622);
+  setenv("SCINTOMO_TEST_CAM", input_test::DataPath("cambridge/edited").c_str(), 1);
+  SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
+  EXPECT_EQ(iEdited, 1);
+  // Neither kind present: the question decides; the default is edited.
+  setenv("SCINTOMO_TEST_CAM", input_test::DataPath("insitu").c_str(), 1);
+  std::istringstream in("\n");
+  std::ostringstream prompts;
+  AskSetStreams(in, prompts);
+  SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
+  AskResetStreams();
+  EXPECT_EQ(iEdited, 1);
+  EXPECT_NE(prompts.str().find("Edited data"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scintomo
