@@ -1,0 +1,173 @@
+// iOpenFile and bOpenFile: files opened on units of the pool.
+#include "files/open_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/say.hpp"
+#include "files/ask_seam.hpp"
+#include "files/files_text.hpp"
+#include "files/logical.hpp"
+#include "files/lun.hpp"
+#include "files/os.hpp"
+#include "files/search.hpp"
+
+namespace scintomo {
+namespace {
+
+using files_detail::EndsWith;
+using files_detail::Trim;
+
+constexpr int kGiven = 1;
+constexpr int kSequential = 16;
+constexpr int kFormatted = 32;
+constexpr int kRead = 128;
+constexpr int kInquire = 256;
+constexpr int kNew = 1024;
+constexpr int kScratch = 2048;
+constexpr int kAppend = 4096;
+constexpr int kUnknown = 8192;
+constexpr int kBytes = 32768;
+constexpr int kReturnRecl = 65536;
+constexpr int kQuiet = 131072;
+
+bool Has(int iAct, int bit) { return (iAct & bit) != 0; }
+
+// Opens name as the status and position ask; a stream, or nullptr with errno.
+std::FILE* OpenStream(int iAct, const std::string& name, bool scratch) {
+  int flags = O_CLOEXEC;
+  const char* mode = "r+b";
+  if (scratch) {
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+  } else if (Has(iAct, kNew)) {
+    flags |= O_RDWR | O_CREAT | O_EXCL;
+  } else if (Has(iAct, kRead)) {
+    flags |= O_RDONLY;
+    mode = "rb";
+  } else if (Has(iAct, kAppend)) {
+    flags |= O_WRONLY | O_APPEND | (Has(iAct, kUnknown) ? O_CREAT : 0);
+    mode = "ab";
+  } else if (Has(iAct, kUnknown)) {
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+  } else {
+    flags |= O_RDWR;
+  }
+  int fd = ::open(name.c_str(), flags, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, mode);
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
+// A scratch file without a name: a new file in the temporary directory.
+std::string NewScratchName() {
+  std::string name = TempDirectory() + "scintomo_scratch_XXXXXX";
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return name;
+}
+
+const char* StatusWord(int iAct) {
+  if (Has(iAct, kScratch)) return "SCRATCH";
+  if (Has(iAct, kNew)) return "NEW";
+  if (Has(iAct, kUnknown)) return "???";
+  return "OLD";
+}
+
+// Asks for the name of a data file until one is given; "0" ends the run.
+void AskFileName(int iAct, std::string& cFile) {
+  const std::string question = std::string(StatusWord(iAct)) + " data file (0=STOP)";
+  std::string answer;
+  do {
+    answer = files_detail::AskAnswer(question, Trim(cFile).empty() ? "no default" : std::string_view(cFile));
+  } while (answer.empty() || answer == "no default");
+  if (answer == "0") Say("bOpenFile", "E", "StopPlay", "Exit");
+  cFile = answer;
+}
+
+}  // namespace
+
+int HOSInquire(std::string_view) { return 0; }
+
+int iOpenFile(int iAct, std::string_view cFile, int& iRecl) {
+  const bool scratch = Has(iAct, kScratch);
+  std::string name(Trim(cFile));
+  if (scratch && name.empty()) name = NewScratchName();
+  int iU = 0;
+  if (!bGetLun(iU, name)) {
+    Say("iOpenFile", "W", name, "no free unit number");
+    iRecl = 0;
+    return 0;
+  }
+  const bool old = !scratch && !Has(iAct, kNew) && !Has(iAct, kUnknown);
+  long long recl = old && Has(iAct, kInquire) ? HOSInquire(name) : (iRecl > 0 ? iRecl : 0);
+  if (!Has(iAct, kBytes)) recl *= 4;
+
+  std::FILE* f = OpenStream(iAct, name, scratch);
+  if (f == nullptr) {
+    const int error = errno;
+    iFreeLun(iU);
+    Say("iOpenFile", "W", name, "error status " + std::to_string(error));
+    iRecl = 0;
+    return 0;
+  }
+  LunPool::Unit* u = LunPool::Instance().Find(iU);
+  u->file = f;
+  u->formatted = Has(iAct, kFormatted);
+  u->recl = (Has(iAct, kSequential) || Has(iAct, kAppend)) ? 0 : recl;
+  if (scratch) iScratchLun(iU);
+  if (Has(iAct, kReturnRecl)) iRecl = static_cast<int>(u->recl / 4);
+  return iU;
+}
+
+bool bOpenFile(int iAct, int& iU, std::string& cFile, int& iRecl) {
+  iU = 0;
+  if (Has(iAct, kGiven)) {
+    if (Trim(cFile).empty()) Say("bOpenFile", "E", "Try", "input requested, but no file specified");
+  } else {
+    AskFileName(iAct, cFile);
+  }
+
+  // Resolve logical names and wildcards: an input opens the first match; a
+  // file to be written is resolved the same way, but need not exist.
+  const bool input = !Has(iAct, kNew) && !Has(iAct, kScratch) && !Has(iAct, kUnknown);
+  std::string resolved;
+  if (input) {
+    if (iSearch(1, cFile, resolved) != 1) return false;
+  } else if (iSearch(11, cFile, resolved) == 2) {
+    Say("bOpenFile", "W", cFile, "invalid file name");
+    return false;
+  }
+  cFile = resolved;
+
+  // A compressed input is read from a decompressed scratch copy.
+  std::string copy;
+  if (input && !Has(iAct, kAppend) && EndsWith(cFile, ".gz")) {
+    if (iOSgunzip(cFile, copy) != 1) {
+      Say("bOpenFile", "W", cFile, "compressed file not opened");
+      return false;
+    }
+  }
+  iU = iOpenFile(iAct, copy.empty() ? cFile : copy, iRecl);
+  if (iU == 0) {
+    if (!copy.empty()) iOSDeleteFile(copy);
+    return false;
+  }
+  if (!copy.empty()) iScratchLun(iU);
+  if (!Has(iAct, kQuiet)) Say("bOpenFile", "I", StatusWord(iAct), "opened " + cHideLogical(cFile));
+  return true;
+}
+
+}  // namespace scintomo

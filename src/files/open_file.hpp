@@ -1,0 +1,46 @@
+// Opening files on units of the pool.
+//
+// Option bits of iOpenFile (added together):
+//   16     sequential access (clear: direct access with fixed-length records,
+//          only when a record length is known)
+//   32     formatted (text) records (clear: unformatted)
+//   128    reading an existing file
+//   256    record length of an existing file taken from the file itself
+//   1024   status "NEW" (the file must not exist; default "OLD")
+//   2048   status "SCRATCH" (deleted when the unit is freed)
+//   4096   "APPEND" position, for a file neither new, scratch nor read (128)
+//   8192   status "UNKNOWN": created when missing, else overwritten (appended
+//          to with 4096)
+//   32768  the record length counts bytes (clear: 4-byte words)
+//   65536  the record length is returned in iRecl after opening (words)
+// bOpenFile passes these on and adds:
+//   1      the name is given: a blank name is an error (clear: ask for it)
+//   131072 quiet: no "opened" message
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scintomo {
+
+// Takes a unit and opens cFile; returns the unit, or 0 (with a warning for an
+// open error, the unit freed and iRecl = 0).
+int iOpenFile(int iAct, std::string_view cFile, int& iRecl);
+
+// Resolves cFile (logical names, wildcards: the first match in listing order),
+// asks for it when bit 1 is clear, decompresses a ".gz" input into a scratch
+// copy, and opens it. True on success with iU the unit and cFile the resolved
+// name of the file (the ".gz" name for a compressed input); false with iU = 0.
+bool bOpenFile(int iAct, int& iU, std::string& cFile, int& iRecl);
+
+// Decompresses the gzip file cFile (name ending in ".gz") into a new file
+// "_tmp_" + name without ".gz" in the temporary directory ($TEMP, else the
+// system's), created exclusively. 1 with cOut that file; 0 when cFile is not
+// compressed or decompression failed (nothing is left behind then).
+int iOSgunzip(std::string_view cFile, std::string& cOut);
+
+// Record length of a file of the binary photometer format; not used by this
+// system's readers: always 0.
+int HOSInquire(std::string_view cFile);
+
+}  // namespace scintomo
