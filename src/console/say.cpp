@@ -3,12 +3,17 @@
 
 #include <fitsio.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "console/text.hpp"
+#include "files/logical.hpp"
+#include "files/lun.hpp"
+#include "files/open_file.hpp"
 #include "time/time2.hpp"
 
 namespace scintomo {
@@ -19,9 +24,15 @@ constexpr std::size_t kLineMax = 256;
 constexpr std::size_t kRecord = 80;
 constexpr std::string_view kTimeTemplate = "YYYY/MN/DD hh:mm:ss";
 
-// The open log file of Say (one for the process).
+// The open log file of Say (one for the process): a unit of the pool.
 struct SayLog {
-  std::ofstream file;
+  int unit = 0;
+  std::string name;
+  // The unit still holds the log (a release of all units closes it).
+  bool open() {
+    if (unit != 0 && (LunFile(unit) == nullptr || LunName(unit) != name)) unit = 0;
+    return unit != 0;
+  }
   static SayLog& Instance() {
     static SayLog log;
     return log;
@@ -34,9 +45,11 @@ struct SayLog {
 // and time subsystems can take their place without changing the layout.
 
 // Value of a Say switch. The symbol store of logical names defines no
-// symbols, so the value comes from the environment variable of the same name;
-// unset reads as blank.
+// symbols, so a blank symbol value is taken from the environment variable of
+// the same name; unset reads as blank.
 std::string SwitchValue(const char* name) {
+  std::string symbol;
+  if (iGetSymbol(name, symbol) > 0) return symbol;
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
 }
@@ -51,10 +64,9 @@ std::string LogFileName() {
   return directory + "say.txt";
 }
 
-// A file name as shown in a "#name" identifier. Shortening a leading
-// directory to its logical name needs the logical-name table of the file
-// subsystem; until it is connected the name is shown as given.
-std::string HideLogical(std::string_view file) { return std::string(file); }
+// A file name as shown in a "#name" identifier: a leading directory that is
+// the value of a logical name is shown as that name.
+std::string HideLogical(std::string_view file) { return cHideLogical(file); }
 
 // The local date and time laid out by a template (Time2Str tokens such as
 // YYYY, MN, DD, DOY, hh, mm, ss, or a template word such as "TARQ"); the stamp
@@ -62,27 +74,27 @@ std::string HideLogical(std::string_view file) { return std::string(file); }
 std::string SystemTime(std::string_view layout) { return std::string(Trimmed(cTime2System(layout))); }
 
 // Opens the log file for appending; false when it cannot be opened.
+// The unit is taken with status "UNKNOWN" and position "APPEND"; on failure
+// it is given back without a message (Say reports nothing about itself).
 bool OpenLog() {
   SayLog& log = SayLog::Instance();
-  log.file.open(LogFileName(), std::ios::out | std::ios::app);
-  if (!log.file) {
-    log.file.close();
-    log.file.clear();
-    return false;
-  }
-  return true;
+  int recl = 0;
+  log.name = LogFileName();
+  log.unit = iOpenFile(8192 + 4096 + 32 + 16 + 131072, log.name, recl);
+  return log.unit != 0;
 }
 
 void CloseLog() {
   SayLog& log = SayLog::Instance();
-  if (log.file.is_open()) log.file.close();
-  log.file.clear();
+  if (log.open()) log.unit = iFreeLun(log.unit);
+  log.unit = 0;
 }
 
-// Before a run ends through Say every open unit is released. The unit pool
-// releases its own units when main() handles the end of the run; Say closes
-// the log file it holds.
-void ReleaseUnits() { CloseLog(); }
+// Before a run ends through Say every unit is released, scratch files deleted.
+void ReleaseUnits() {
+  CloseLog();
+  iFreeAllLun();
+}
 
 // ---- composition -----------------------------------------------------------
 
@@ -143,9 +155,9 @@ void Say(std::string_view source, std::string_view severity, std::string_view id
   if (!quiet) {
     SayLog& log = SayLog::Instance();
     bool writable = true;
-    if (to_file && !log.file.is_open()) writable = OpenLog();
-    if (!to_file && log.file.is_open()) CloseLog();
-    std::ostream& out = to_file ? static_cast<std::ostream&>(log.file) : std::cout;
+    if (to_file && !log.open()) writable = OpenLog();
+    if (!to_file && log.open()) CloseLog();
+    std::ostringstream out;
 
     std::string prefix = "%";
     if (!source.empty() && prefix.size() < kLineMax) (prefix += source) += '-';
@@ -165,7 +177,13 @@ void Say(std::string_view source, std::string_view severity, std::string_view id
       }
       start = hash + 1;
     }
-    out.flush();
+    if (to_file && writable) {
+      std::FILE* file = LunFile(log.unit);
+      std::fputs(out.str().c_str(), file);
+      std::fflush(file);
+    } else if (!to_file) {
+      std::cout << out.str() << std::flush;
+    }
   }
 
   if (ends_run) {

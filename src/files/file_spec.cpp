@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <random>
 
 #include "files/files_text.hpp"
+#include "time/time2.hpp"
 
 namespace scintomo {
 namespace {
@@ -53,14 +53,7 @@ class UniqueSequence {
 };
 
 // Local time of the system clock as "hhmmss".
-std::string LocalHhmmss() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return buf;
-}
+std::string LocalHhmmss() { return std::string(TrimRight(cTime2System("hhmmss"))); }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 // directory or the user.
 #include <filesystem>
 
+#include "console/ask.hpp"
 #include "console/say.hpp"
-#include "files/ask_seam.hpp"
 #include "files/files_text.hpp"
 #include "files/foreign.hpp"
 #include "files/logical.hpp"
@@ -62,9 +62,12 @@ void SetLog2Dir(int iAct, std::string_view cLogical, std::string_view cMask, std
     Say("SetLog2Dir", "I", logical, here + " contains files matching " + mask);
     dflt = here;
   }
+  // The question accepts only existing directories and the exit answer "0"
+  // (shown as "(0=Exit)").
   while (true) {
-    std::string dir = files_detail::AskAnswer(logical + " directory (0=Exit)", dflt.empty() ? " " : dflt);
-    if (dir == "0") Say("SetLog2Dir", "I", "StopPlay", "Exit");
+    std::string dir = dflt;
+    AskChar(logical + " directory$DIR$EXIT=0", dir);
+    if (Trim(dir) == "0") Say("SetLog2Dir", "I", "StopPlay", "Exit");
     std::string match = FirstMatch(dir, mask);
     if (!match.empty()) {
       Say("SetLog2Dir", "I", logical, dir + " contains files matching " + mask);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/ask.hpp"
 #include "console/say.hpp"
-#include "files/ask_seam.hpp"
 #include "files/files_text.hpp"
 #include "files/logical.hpp"
 #include "files/lun.hpp"
@@ -89,12 +89,14 @@ const char* StatusWord(int iAct) {
 // Asks for the name of a data file until one is given; "0" ends the run.
 void AskFileName(int iAct, std::string& cFile) {
   const std::string question = std::string(StatusWord(iAct)) + " data file (0=STOP)";
-  std::string answer;
-  do {
-    answer = files_detail::AskAnswer(question, Trim(cFile).empty() ? "no default" : std::string_view(cFile));
-  } while (answer.empty() || answer == "no default");
-  if (answer == "0") Say("bOpenFile", "E", "StopPlay", "Exit");
-  cFile = answer;
+  std::string answer = Trim(cFile).empty() ? std::string("no default") : cFile;
+  while (true) {
+    AskChar(question, answer);
+    if (!Trim(answer).empty() && Trim(answer) != "no default") break;
+    answer = "no default";
+  }
+  if (Trim(answer) == "0") Say("bOpenFile", "E", "StopPlay", "Exit");
+  cFile = std::string(Trim(answer));
 }
 
 }  // namespace
@@ -107,7 +109,7 @@ int iOpenFile(int iAct, std::string_view cFile, int& iRecl) {
   if (scratch && name.empty()) name = NewScratchName();
   int iU = 0;
   if (!bGetLun(iU, name)) {
-    Say("iOpenFile", "W", name, "no free unit number");
+    if (!Has(iAct, kQuiet)) Say("iOpenFile", "W", name, "no free unit number");
     iRecl = 0;
     return 0;
   }
@@ -119,7 +121,7 @@ int iOpenFile(int iAct, std::string_view cFile, int& iRecl) {
   if (f == nullptr) {
     const int error = errno;
     iFreeLun(iU);
-    Say("iOpenFile", "W", name, "error status " + std::to_string(error));
+    if (!Has(iAct, kQuiet)) Say("iOpenFile", "W", name, "error status " + std::to_string(error));
     iRecl = 0;
     return 0;
   }
@@ -160,7 +162,7 @@ bool bOpenFile(int iAct, int& iU, std::string& cFile, int& iRecl) {
       return false;
     }
   }
-  iU = iOpenFile(iAct, copy.empty() ? cFile : copy, iRecl);
+  iU = iOpenFile(iAct & ~kQuiet, copy.empty() ? cFile : copy, iRecl);
   if (iU == 0) {
     if (!copy.empty()) iOSDeleteFile(copy);
     return false;

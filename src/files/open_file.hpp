@@ -13,9 +13,10 @@
 //          to with 4096)
 //   32768  the record length counts bytes (clear: 4-byte words)
 //   65536  the record length is returned in iRecl after opening (words)
+//   131072 no warning on failure (for Say's own log file)
 // bOpenFile passes these on and adds:
 //   1      the name is given: a blank name is an error (clear: ask for it)
-//   131072 quiet: no "opened" message
+//   131072 quiet: no "opened" message (open errors are still reported)
 #pragma once
 
 #include <string>
