@@ -64,7 +64,9 @@ TEST(CambridgeHeader, ContradictionsEndTheRun) {
                        400.0f, 0.0f, iStatus, lo, hi, *cells, message),
                  RunEnd);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    std::string joined = out;  // the 80-column records of a long line joined again
+    std::erase(joined, '\n');
+    EXPECT_NE(joined.find(c.text), std::string::npos) << out;
   }
 }
 
