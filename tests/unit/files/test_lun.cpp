@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "console/say.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"
 #include "files_test_util.hpp"
@@ -107,6 +108,34 @@ TEST_F(Lun, LinesAndRecordsThroughTheUnit) {
   EXPECT_FALSE(bReadRecord(iU, 3, back));
   iFreeLun(iU);
   EXPECT_EQ(std::filesystem::file_size(tmp.path() + "records.bin"), 16u);
+}
+
+}  // namespace
+}  // namespace scintomo
+
+namespace scintomo {
+namespace {
+
+// A message that ends the run releases every unit first, deleting scratch
+// files such as decompressed copies.
+TEST(LunEndOfRun, EndingMessageReleasesAllUnits) {
+  test::ResetFiles();
+  test::TempDir tmp;
+  int recl = 0;
+  const std::string scratch = tmp.Touch("copy.dat");
+  const std::string kept = tmp.Touch("kept.dat");
+  const int a = iScratchLun(iOpenFile(693, scratch, recl));
+  const int b = iOpenFile(693, kept, recl);
+  ASSERT_TRUE(a && b);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(Say("test", "E", "Stop", "end of run"), RunEnd);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(LunFile(a), nullptr);
+  EXPECT_EQ(LunFile(b), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(scratch));
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_EQ(iGetLun("next"), 30);
+  test::ResetFiles();
 }
 
 }  // namespace
