@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/install-deps.sh"
 bash "$root/tools/build.sh" build -DSCINTOMO_TESTS=OFF -DSCINTOMO_BENCH=OFF
 answers=${1:-$root/examples/nagoya_velocity_gLevel.txt}
+# The bundled data tree stands for $DAT unless the caller has one.
+export DAT="${DAT:-$root/examples/data}"
 mkdir -p "$root/out"
 cd "$root/out"
 status=0

@@ -1,32 +1,20 @@
-// Checks of file and directory answers ($FILE, $DIR, $PARSE).
-#include <filesystem>
+// Checks of file and directory answers ($FILE, $DIR, $PARSE) through the
+// file search of the files subsystem.
 #include <string>
-#include <system_error>
 
 #include "console/ask.hpp"
 #include "console/ask_console.hpp"
+#include "files/file_spec.hpp"
+#include "files/search.hpp"
 
 namespace scintomo {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-bool IsDirectory(const std::string& name) {
-  std::error_code ec;
-  return fs::is_directory(name, ec);
-}
-
-bool IsFile(const std::string& name) {
-  std::error_code ec;
-  return fs::is_regular_file(name, ec);
-}
-
-std::string DirectorySpec(const std::string& name) {
-  std::error_code ec;
-  std::string full = fs::absolute(name, ec).lexically_normal().string();
-  if (full.empty()) full = name;
-  if (full.back() != '/') full += '/';
+// The full specification of the directory just accepted by iCheckDirectory.
+std::string DirectorySpec() {
+  std::string full;
+  iGetFileSpec(1, 6, full);
   return full;
 }
 
@@ -34,18 +22,30 @@ std::string DirectorySpec(const std::string& name) {
 
 std::string AskCharDefault(const AskCharKeys& keys, std::string_view text) {
   const std::string name(ask_detail::Trim(text));
-  if (keys.dir && !name.empty() && IsDirectory(name)) return DirectorySpec(name);
+  if (name.empty()) return name;
+  if (keys.file) {
+    std::string found;
+    iSearch(11, name, found);  // quiet new search
+    return found;
+  }
+  if (keys.dir) return iCheckDirectory(name) == 1 ? DirectorySpec() : name;
+  if (keys.parse) {
+    std::string found;
+    return iSearch(11, name, found) == 2 ? name : found;
+  }
   return name;
 }
 
 bool bAskChar(const AskCharKeys& keys, std::string& answer) {
   const std::string name(ask_detail::Trim(answer));
-  if (keys.file) return IsFile(name);
+  std::string found;
+  if (keys.file) return iSearch(1, name, found) == 1;
   if (keys.dir) {
-    if (!IsDirectory(name)) return false;
-    if (name.size() > 1) answer = DirectorySpec(name);
+    if (iCheckDirectory(name) != 1) return false;
+    if (name.size() > 1) answer = DirectorySpec();
     return true;
   }
+  if (keys.parse) return iSearch(1, name, found) != 2;
   return true;
 }
 

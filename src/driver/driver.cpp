@@ -1,23 +1,68 @@
-// The phase sequence of one run.
+// The phase sequence of one run: start-up, dialog, reading, screening,
+// iterations, products. Each phase that is not in the program yet is skipped
+// with one line saying so, and the run then ends with a plain stop.
 #include "driver/driver.hpp"
 
 #include <iostream>
+#include <exception>
+#include <memory>
 
 #include "console/run_end.hpp"
+#include "console/say.hpp"
+#include "driver/dialog.hpp"
+#include "driver/startup.hpp"
+#include "driver/workspace.hpp"
 #include "files/lun.hpp"
 
 namespace scintomo {
 
-int RunProgram(int /*argc*/, char** /*argv*/) {
+namespace {
+
+// The phases after the dialog, in order.
+constexpr const char* kPendingPhases[] = {
+    "reading of the observations",
+    "screening, time grids and initial maps",
+    "reconstruction iterations",
+    "output products",
+};
+
+void Run(int argc, char** argv) {
+  // All storage of the run, once, at the maxima.
+  auto w = std::make_unique<Workspace>();
+  CommandLine args;
+  int NCoff = 0;
+  StartUp(argc, argv, *w, args, NCoff);
+
+  const RunParameters params = RunDialog(args, CarringtonTableRef{w->JDCar.data(), kNCar, NCoff});
+
+  for (const char* phase : kPendingPhases) std::cout << " Phase not built yet, skipped: " << phase << '\n';
+  (void)params;
+  std::cout.flush();
+  throw RunEnd(0);
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
   // Every way out of a run releases all units, deleting scratch copies.
   struct ReleaseUnits {
     ~ReleaseUnits() { iFreeAllLun(); }
   } release_units;
   try {
-    std::cout << " scintomo: the run-parameter dialog is not built yet; plain stop.\n";
-    return 0;
+    Run(argc, argv);
+    Say("QUOR2020", "S", "Stop", "program successfully completed");
+    return 1;
   } catch (const RunEnd& end) {
     return end.status();
+  } catch (const std::exception& failure) {
+    // A failure no routine reported (e.g. no memory for the run's storage):
+    // a fatal message, never a silent or successful-looking end.
+    try {
+      Say("QUOR2020", "F", "Abort", failure.what());
+    } catch (const RunEnd& end) {
+      return end.status();
+    }
+    return 4;
   }
 }
 
