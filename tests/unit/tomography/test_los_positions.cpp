@@ -132,6 +132,23 @@ TEST_F(LosPositions, ShiftsMoveTheSourcePointWithinTheGrids) {
   }
 }
 
+TEST_F(LosPositions, PointsInsideTheSourceSurfaceTakeTheShiftOfTheFirstLevel) {
+  // A source surface at 0.5 AU: the closest approach of a line of sight at
+  // 20 degrees (0.34 AU) lies more than one level below it, outside the cube.
+  for (int n = 1; n <= nT; ++n)
+    for (int k = 1; k <= nRad; ++k)
+      for (int j = 1; j <= nLat; ++j)
+        for (int l = 1; l <= nLng; ++l) shift_(l, j, k, n, 1) = -0.01f * static_cast<float>(k);
+  Observe(1, 2003, 100.3, 20.0f, 0.0f);
+  los_ = losStore_.Points(1);
+  in_ = inStore_.Points(0);
+  MkPostd_in(xcbe_.view(), 95.0, 106.0, 365, 0.5f, dR, dS, nLng, nLat, nRad, nT, shift_.view(), 1,
+             nPts, obs_, los_, 0, in_);
+  ASSERT_LT(los_.RPX(nPts, 1), 0.4f);
+  EXPECT_NEAR(los_.XLON(nPts, 1), los_.XLONP(nPts, 1) - 0.01f, 2e-5f);
+  EXPECT_FALSE(IsBad(los_.XLON(nPts, 1)));
+}
+
 TEST_F(LosPositions, TimesBeyondTheGridAreClamped) {
   Observe(1, 2003, 120.0, 30.0f, 0.0f);
   Run(1, 0, 95.0, 106.0);
