@@ -10,6 +10,7 @@
 #include "console/run_end.hpp"
 #include "console/say.hpp"
 #include "driver/dialog.hpp"
+#include "driver/phase_reading.hpp"
 #include "driver/startup.hpp"
 #include "driver/workspace.hpp"
 #include "files/lun.hpp"
@@ -20,7 +21,6 @@ namespace {
 
 // The phases after the dialog, in order.
 constexpr const char* kPendingPhases[] = {
-    "reading of the observations",
     "screening, time grids and initial maps",
     "reconstruction iterations",
     "output products",
@@ -35,8 +35,10 @@ void Run(int argc, char** argv) {
 
   const RunParameters params = RunDialog(args, CarringtonTableRef{w->JDCar.data(), kNCar, NCoff});
 
+  const ObservationCounts counts = ReadObservations(params, *w, NCoff);
+  (void)counts;
+
   for (const char* phase : kPendingPhases) std::cout << " Phase not built yet, skipped: " << phase << '\n';
-  (void)params;
   std::cout.flush();
   throw RunEnd(0);
 }

@@ -64,7 +64,7 @@ TEST_F(Executable, EveryExampleRunsToAPlainStop) {
                            "cambridge_gLevel.txt", "forecast.txt"}) {
     const RunResult r = Run(Example(name));
     EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
-    EXPECT_TRUE(Has(r.output, "Phase not built yet, skipped: reading of the observations")) << name;
+    EXPECT_TRUE(Has(r.output, "Phase not built yet, skipped: screening, time grids and initial maps")) << name;
     EXPECT_FALSE(Has(r.output, "-E-")) << name << "\n" << r.output;
   }
 }
@@ -131,6 +131,14 @@ TEST_F(Executable, ForecastUsesTheRealTimeCeliasTemplate) {
   EXPECT_TRUE(Has(r.output, "First MJD =46100   Last MJD =60000   Current MJD ="));
   EXPECT_TRUE(Has(r.output, "      (This MJD is 00:00 UT 4 FEB 2008 -- DOY 35)")) << r.output;
   EXPECT_FALSE(Has(r.output, "# Rotations averaged"));
+}
+
+TEST_F(Executable, InsituChoicesAreShownBeforeTheReads) {
+  const RunResult r = Run(Example("nagoya_velocity_ooty_gLevel_ace.txt"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Has(r.output, " Before the in-situ reads bVACE, bVACE2, bVWind, bVCELIAS T F F F\n"));
+  EXPECT_TRUE(Has(r.output, " Before the in-situ reads bDACE, bDACE2, bDWind, bDCELIAS T F F F\n"));
+  EXPECT_TRUE(Has(r.output, " Phase not built yet, skipped: reading of the IPS observations\n"));
 }
 
 TEST_F(Executable, CommandLineTemplateReplacesTheInsituDefault) {
