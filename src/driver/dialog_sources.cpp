@@ -5,7 +5,7 @@
 #include "console/ask.hpp"
 #include "console/run_end.hpp"
 #include "driver/dialog.hpp"
-#include "driver/pending_routines.hpp"
+#include "input/cambridge.hpp"
 
 namespace scintomo {
 
@@ -100,7 +100,7 @@ void AskGLevelSource(RunParameters& p) {
                                         "Fit mean g=level to Wind?$yes", "Fit mean g=level to CELIAS?$yes"};
     AskYN(kMean[density - 1], p.bGmeanFit);
   }
-  if (p.bGCambridge) ChooseCambridgeMaps(p);
+  if (p.bGCambridge) SetGipsy(p.CCAM, p.CAMDIR, p.iEditedCambridge, p.MJDFRST, p.MJDLAST);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ struct RunParameters {
   std::string CWILDNAGOYA, CWILDOOTY;
   std::string CWILDACE, CWILDACE2, CWILDWIND, CWILDVCELIAS, CWILDDCELIAS;
   std::int32_t MJDFRST = 46100, MJDLAST = 60000;  // span of the data archive
+  std::string CAMDIR;                             // directory of the Cambridge maps
   std::int32_t iEditedCambridge = 0;              // Cambridge maps: 1 edited, 0 unedited
 
   // ---- time binning ----

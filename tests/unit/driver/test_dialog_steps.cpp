@@ -76,13 +76,15 @@ TEST(DialogSources, OotyVelocityMakesOotyTheGLevelDefaultAndCambridgeSetsItsSpan
   RunStep("\nOoty\nno\n\nno\n", [&] { AskDataSources(p); });
   EXPECT_TRUE(p.bVOoty && p.bGOoty);
   RunParameters q;
-  const auto r = RunStep("g\nno\nCambridge\nno\n", [&] { AskDataSources(q); });
+  const auto r = RunStep("g\nno\nCambridge\nno\nEdited\n", [&] { AskDataSources(q); });
   EXPECT_FALSE(q.bVcon);
   EXPECT_TRUE(q.bGCambridge);
   EXPECT_EQ(q.NLOSWG, 2);
   EXPECT_EQ(q.CCAM, "$CAM");
   EXPECT_EQ(q.MJDFRST, 48180);
   EXPECT_EQ(q.MJDLAST, 49622);
+  EXPECT_EQ(q.iEditedCambridge, 1);
+  EXPECT_NE(r.output.find("Edited data, Unedited data"), std::string::npos);
   EXPECT_NE(r.output.find("Do you want to make a velocity map using mv^2 = con? (YES/NO)"), std::string::npos);
 }
 
