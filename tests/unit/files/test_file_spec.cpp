@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "files/file_spec.hpp"
 #include "files_test_util.hpp"
 
 namespace scintomo {
 namespace {
+
+// name is head + 14 decimal digits + tail.
+bool UniqueForm(const std::string& name, const std::string& head, const std::string& tail) {
+  if (name.size() != head.size() + 14 + tail.size() || !name.starts_with(head) || !name.ends_with(tail))
+    return false;
+  const std::string digits = name.substr(head.size(), 14);
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
 
 std::string Fragments(int i1, int i2) {
   std::string out;
@@ -57,9 +66,9 @@ TEST(FileSpec, UniqueNameFillsTheMarkAndLeavesSpecAlone) {
   std::string a, b, c;
   const int n = iUniqueName("/t/LNXfind?.tmp", a);
   EXPECT_EQ(n, static_cast<int>(a.size()));
-  EXPECT_TRUE(std::regex_match(a, std::regex(R"(/t/LNXfind[0-9]{14}\.tmp)"))) << a;
+  EXPECT_TRUE(UniqueForm(a, "/t/LNXfind", ".tmp")) << a;
   iUniqueName("/t/abc.txt", b);  // no "?": after the name fragment
-  EXPECT_TRUE(std::regex_match(b, std::regex(R"(/t/abc[0-9]{14}\.txt)"))) << b;
+  EXPECT_TRUE(UniqueForm(b, "/t/abc", ".txt")) << b;
   iUniqueName("/t/LNXfind?.tmp", c);
   EXPECT_NE(a, c) << "the random part continues its sequence";
   EXPECT_EQ(Fragments(0, 0), "/keep/this.spec");
