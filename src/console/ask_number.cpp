@@ -53,9 +53,11 @@ void AskReal(std::string_view source, std::string_view question, Real& value) {
       return;
     }
     double parsed = 0;
-    if (!ReadDouble(answer, parsed)) continue;
+    // A number the type cannot hold is no answer (asked again).
+    if (!ReadDouble(answer, parsed) || !std::isfinite(parsed) ||
+        std::abs(parsed) > static_cast<double>(std::numeric_limits<Real>::max()))
+      continue;
     const Real x = static_cast<Real>(parsed);
-    if (!std::isfinite(x)) continue;
     const double xd = static_cast<double>(x);
     if (range && xd != exempt && (xd < min || xd > max)) {
       shown = clamp(x);

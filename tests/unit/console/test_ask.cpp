@@ -44,7 +44,7 @@ TEST_F(AskTest, IntegerDefaultAndTruncation) {
   struct Case {
     const char* answer;
     std::int32_t expected;
-  } cases[] = {{"\n", 18}, {"12.7\n", 12}, {"-2.9\n", -2}, {"abc\n7\n", 7}, {"1e30\n", 2147483520}};
+  } cases[] = {{"\n", 18}, {"12.7\n", 12}, {"-2.9\n", -2}, {"abc\n7\n", 7}, {"1e30\n", 2147483520}, {"1e300\n5\n", 5}};
   for (const auto& c : cases) {
     Feed(c.answer);
     std::int32_t n = 18;
