@@ -1,5 +1,8 @@
 // GridFill: holes of a map filled with the mean of their valid neighbours.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/say.hpp"
 #include "numerics/array_ops.hpp"
@@ -7,6 +10,36 @@
 #include "tomography/fill.hpp"
 
 namespace scintomo {
+
+namespace {
+
+// The neighbour flags after a pass, updated only around the holes that the
+// pass filled: each filled point becomes valid (255) and counts as a valid
+// neighbour of the holes around it. The flags are those a full iGridScan of
+// the map would give; returns the largest neighbour count of a hole, or -1
+// when no hole is left.
+int RescanAround(int nLng, int nLat, View<float, 2> grid, View<unsigned char, 4> flags,
+                 const std::vector<std::pair<int, int>>& filledNow) {
+  for (const auto& [l, j] : filledNow) {
+    flags(l, j, 0, 0) = 255;
+    for (int dj = -1; dj <= 1; ++dj)
+      for (int dl = -1; dl <= 1; ++dl) {
+        const int ln = l + dl;
+        const int jn = j + dj;
+        if ((dl == 0 && dj == 0) || ln < 1 || ln > nLng || jn < 1 || jn > nLat) continue;
+        if (!IsBad(grid(ln, jn))) continue;
+        flags(ln, jn, -dl, -dj) = 1;
+        ++flags(ln, jn, 0, 0);
+      }
+  }
+  int most = -1;
+  for (int j = 1; j <= nLat; ++j)
+    for (int l = 1; l <= nLng; ++l)
+      if (IsBad(grid(l, j))) most = std::max(most, static_cast<int>(flags(l, j, 0, 0)));
+  return most;
+}
+
+}  // namespace
 
 void GridFill(int Mode, int nLng, int nLat, View<float, 3> Grid, View<unsigned char, 4> Flags,
               float& AMin, float& AMax) {
@@ -34,9 +67,11 @@ void GridFill(int Mode, int nLng, int nLat, View<float, 3> Grid, View<unsigned c
   const View<unsigned char, 4> flags(Flags.data(), {nLng, nLat, 3, 3}, {1, 1, -1, -1});
   int filled = 0;
   int pass = 0;
+  std::vector<std::pair<int, int>> filledNow;
   int most = iGridScan(nLng, nLat, map, BadR4(), flags);
   while (most > 0) {
     ++pass;
+    filledNow.clear();
     for (int j = 1; j <= nLat; ++j) {
       for (int l = 1; l <= nLng; ++l) {
         if (!IsBad(grid(l, j))) continue;
@@ -51,11 +86,12 @@ void GridFill(int Mode, int nLng, int nLat, View<float, 3> Grid, View<unsigned c
             if ((dl != 0 || dj != 0) && flags(l, j, dl, dj) == 1) sum += grid(l + dl, j + dj);
         grid(l, j) = sum / static_cast<float>(count);
         if (marks) marker[(j - 1) * nLng + (l - 1)] = static_cast<float>(pass);
+        filledNow.emplace_back(l, j);
         ++filled;
       }
     }
     if (minCount != 0) break;
-    most = iGridScan(nLng, nLat, map, BadR4(), flags);
+    most = RescanAround(nLng, nLat, grid, flags, filledNow);
   }
 
   ArrR4GetMinMax(-nPts, map, AMin, AMax);
