@@ -1,0 +1,115 @@
+// Nagoya IPS records: reading through the record engine and reduction of a
+// record to a line-of-sight observation.
+#include "input/nagoya.hpp"
+
+#include <cmath>
+
+#include "console/record_format.hpp"
+#include "console/text.hpp"
+#include "files/lun.hpp"
+#include "time/calendar.hpp"
+#include "time/ecliptic.hpp"
+#include "tomography/los_geometry.hpp"
+
+namespace scintomo {
+namespace {
+
+struct NagoyaKeptRecord {
+  NagoyaRecord rec;
+  int iRec = 0;          // record number in the file
+  std::string cRecord;   // the record re-written in its layout
+};
+
+NagoyaKeptRecord& Kept() {
+  static NagoyaKeptRecord kept;
+  return kept;
+}
+
+const RecordFormat& Format() {
+  static const RecordFormat format(kNagoyaFormat);
+  return format;
+}
+
+int FullYear(int IY) { return IY < 50 ? 2000 + IY : 1900 + IY; }
+
+}  // namespace
+
+std::string ParseNagoyaRecord(std::string_view line, NagoyaRecord& rec) {
+  if (line.size() < kNagoyaColumns)
+    return "short record (" + cInt2Str(static_cast<std::int32_t>(line.size())) + " of " +
+           cInt2Str(static_cast<std::int32_t>(kNagoyaColumns)) + " columns)";
+  const RecordStatus s = Format().ReadInto(line, rec.cSource, rec.IY, rec.IM, rec.ID, rec.UT,
+                                           rec.DP, rec.IHLA, rec.IHLO, rec.IGLA, rec.IGLO,
+                                           rec.IROT, rec.IVEL, rec.IDVEL, rec.GVAL);
+  if (!s) return s.message;
+  if (rec.IY < 0 || rec.IM < 1 || rec.IM > 12 || rec.ID < 1 ||
+      rec.ID > DaysInMonth(FullYear(rec.IY), rec.IM))
+    return "invalid date " + cInt2Str(rec.IY) + "/" + cInt2Str(rec.IM) + "/" + cInt2Str(rec.ID);
+  return {};
+}
+
+int iReadNagoyan8(int iU, bool bFirst) {
+  NagoyaKeptRecord& k = Kept();
+  if (bFirst) k.iRec = 0;
+  std::string line;
+  while (bReadLine(iU, line)) {
+    ++k.iRec;
+    if (iTrim(line) == 0) continue;  // an empty line holds no observation
+    NagoyaRecord rec;
+    if (std::string why = ParseNagoyaRecord(line, rec); !why.empty()) {
+      SayBadIpsRecord("iReadNagoyan8", iU, k.iRec, why);
+      continue;
+    }
+    k.rec = rec;
+    Format().WriteFrom(k.cRecord, rec.cSource, rec.IY, rec.IM, rec.ID, rec.UT, rec.DP, rec.IHLA,
+                       rec.IHLO, rec.IGLA, rec.IGLO, rec.IROT, rec.IVEL, rec.IDVEL, rec.GVAL);
+    return 0;
+  }
+  return 1;
+}
+
+int iProcessNagoyan8(const IpsProcessInput& in, IpsFields& out) {
+  const NagoyaKeptRecord& k = Kept();
+  const NagoyaRecord& r = k.rec;
+  // A velocity of zero (or below) cannot be traced back to the source surface.
+  if (r.IVEL <= 0) return 0;
+
+  out.cRecord = k.cRecord;
+  out.cSource = r.cSource;
+  float BSun = 0.0f;
+  const int iStatus = IpsCommonSteps(in, FullYear(r.IY), r.IM, r.ID, r.UT, out, BSun);
+  if (iStatus != 1) return iStatus;
+  out.V = static_cast<float>(r.IVEL);
+  out.G = r.GVAL;
+  out.iRec = k.iRec;
+
+  // Seen from the Sun, P lies at (IHLO, IHLA) from the Earth direction at
+  // distance DP; with Sun and Earth exchanged the same routine gives the
+  // direction of P seen from Earth relative to the Sun, and the elongation as
+  // the angle at Earth.
+  float Lon = static_cast<float>(r.IHLO), Lat = static_cast<float>(r.IHLA), S = r.DP;
+  float Elong = 0.0f, Angle = 0.0f;
+  int Side = 0;
+  Point_On_LOS(Lon, Lat, S, Elong, Angle, Side);
+  out.XLL = Lon;
+  out.XDL = Lat;
+  out.Elo = -static_cast<float>(Side) * Angle;
+
+  float raLng = out.XLS + out.XLL, raLat = out.XDL;
+  ECLIPTIC_EQUATOR(0, out.iYr, static_cast<float>(out.Doy), raLng, raLat);
+  float sunLng = out.XLS, sunLat = BSun;
+  ECLIPTIC_EQUATOR(0, out.iYr, static_cast<float>(out.Doy), sunLng, sunLat);
+  out.dRA = WrapDegrees180(raLng - sunLng);
+
+  // The file's own rotation number and Carrington longitude place P.
+  out.Lat = static_cast<float>(r.IGLA);
+  out.XC = (in.RR - r.DP) * kAuPerKmsToRotations / out.V + static_cast<float>(r.IROT) +
+           static_cast<float>(360 - r.IGLO) / 360.0f - static_cast<float>(in.NCoff);
+  return 1;
+}
+
+const NagoyaRecord& NagoyaKept() { return Kept().rec; }
+
+void ResetNagoyaReader() { Kept() = NagoyaKeptRecord{}; }
+
+}  // namespace scintomo

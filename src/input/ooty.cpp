@@ -1,0 +1,129 @@
+// Ooty IPS records: reading through the record engine and reduction of a
+// record to a line-of-sight observation.
+#include "input/ooty.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "console/record_format.hpp"
+#include "console/text.hpp"
+#include "files/lun.hpp"
+#include "time/calendar.hpp"
+#include "time/carrington.hpp"
+#include "time/ecliptic.hpp"
+#include "tomography/los_geometry.hpp"
+
+namespace scintomo {
+namespace {
+
+struct OotyKeptRecord {
+  OotyRecord rec;
+  int iRec = 0;
+  std::string cRecord;
+};
+
+OotyKeptRecord& Kept() {
+  static OotyKeptRecord kept;
+  return kept;
+}
+
+const RecordFormat& Format() {
+  static const RecordFormat format(kOotyFormat);
+  return format;
+}
+
+constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
+
+}  // namespace
+
+std::string ParseOotyRecord(std::string_view line, OotyRecord& rec) {
+  if (line.size() < kOotyColumns)
+    return "short record (" + cInt2Str(static_cast<std::int32_t>(line.size())) + " of " +
+           cInt2Str(static_cast<std::int32_t>(kOotyColumns)) + " columns)";
+  const RecordStatus s =
+      Format().ReadInto(line, rec.IY, rec.IMO, rec.ID, rec.UT, rec.cSource, rec.IRA50, rec.IDEC50,
+                        rec.IRA, rec.IDEC, rec.ELO, rec.SIZE, rec.IVEL, rec.SN, rec.SCINDX, rec.GVAL);
+  if (!s) return s.message;
+  if (rec.IY < 0 || rec.IMO < 1 || rec.IMO > 12 || rec.ID < 1 ||
+      rec.ID > DaysInMonth(2000 + rec.IY, rec.IMO))
+    return "invalid date " + cInt2Str(rec.IY) + "/" + cInt2Str(rec.IMO) + "/" + cInt2Str(rec.ID);
+  return {};
+}
+
+int iReadOotyn8(int iU, bool bFirst) {
+  OotyKeptRecord& k = Kept();
+  if (bFirst) k.iRec = 0;
+  std::string line;
+  while (bReadLine(iU, line)) {
+    ++k.iRec;
+    if (iTrim(line) == 0) continue;  // an empty line holds no observation
+    OotyRecord rec;
+    if (std::string why = ParseOotyRecord(line, rec); !why.empty()) {
+      SayBadIpsRecord("iReadOotyn8", iU, k.iRec, why);
+      continue;
+    }
+    k.rec = rec;
+    Format().WriteFrom(k.cRecord, rec.IY, rec.IMO, rec.ID, rec.UT, rec.cSource, rec.IRA50,
+                       rec.IDEC50, rec.IRA, rec.IDEC, rec.ELO, rec.SIZE, rec.IVEL, rec.SN,
+                       rec.SCINDX, rec.GVAL);
+    return 0;
+  }
+  return 1;
+}
+
+int iProcessOotyn8(const IpsProcessInput& in, IpsFields& out) {
+  const OotyKeptRecord& k = Kept();
+  const OotyRecord& r = k.rec;
+  // Unusable velocity: skipped for velocity and g-level use alike.
+  if (r.IVEL <= 0) return 0;
+
+  out.cRecord = k.cRecord;
+  out.cSource = r.cSource;
+  float BSun = 0.0f;
+  const int iStatus = IpsCommonSteps(in, 2000 + r.IY, r.IMO, r.ID, r.UT, out, BSun);
+  if (iStatus != 1) return iStatus;
+  out.V = static_cast<float>(r.IVEL);
+  out.G = r.GVAL;
+  out.iRec = k.iRec;
+
+  // Right ascension and declination of date, each field with its own sign.
+  float RA = 15.0f * (static_cast<float>(r.IRA[0]) +
+                      (static_cast<float>(r.IRA[1]) + static_cast<float>(r.IRA[2]) / 60.0f) / 60.0f);
+  float Dec = static_cast<float>(r.IDEC[0]) +
+              (static_cast<float>(r.IDEC[1]) + static_cast<float>(r.IDEC[2]) / 60.0f) / 60.0f;
+
+  float sunRA = out.XLS, sunDec = BSun;
+  ECLIPTIC_EQUATOR8(0, out.iYr, out.Doy, sunRA, sunDec);
+  out.dRA = WrapDegrees180(RA - sunRA);
+
+  float lambda = RA, beta = Dec;
+  ECLIPTIC_EQUATOR8(1, out.iYr, out.Doy, lambda, beta);
+  out.XLL = lambda - out.XLS;
+  out.XDL = beta;
+
+  // The point P of closest approach lies cos(XLL) cos(XDL) AU along the line
+  // of sight; no closer than 0.25 AU for lines of sight at or beyond 90 deg.
+  float Lon = out.XLL, Lat = out.XDL;
+  float S = std::max(0.25f, std::cos(out.XLL * kDeg) * std::cos(out.XDL * kDeg));
+  float Elong = 0.0f, Angle = 0.0f;
+  int Side = 0;
+  Point_On_LOS(Lon, Lat, S, Elong, Angle, Side);
+  out.Elo = static_cast<float>(Side) * Elong;
+
+  // P in heliocentric ecliptic, then heliographic coordinates.
+  float lngP = 180.0f + Lon + out.XLS, latP = Lat;
+  const float rP = S * out.Dist;
+  ECLIPTIC_HELIOGRAPHIC8(0, out.iYr, out.Doy, lngP, latP);
+  out.Lat = latP;
+
+  const float XCP = XMAP_OBS_POS(out.XCE, lngP);
+  out.XC = (in.RR - rP) / out.V * kAuPerKmsToRotations + XCP;
+  return 1;
+}
+
+const OotyRecord& OotyKept() { return Kept().rec; }
+
+void ResetOotyReader() { Kept() = OotyKeptRecord{}; }
+
+}  // namespace scintomo

@@ -1,0 +1,48 @@
+// Steps shared by the IPS site readers: the time, Earth's Carrington variable
+// and the Sun's position of a record, and the report of an unreadable record.
+#include <cmath>
+#include <string>
+
+#include "console/say.hpp"
+#include "console/text.hpp"
+#include "files/lun.hpp"
+#include "input/read_vips.hpp"
+#include "numerics/bad_values.hpp"
+#include "time/calendar.hpp"
+#include "time/carrington.hpp"
+#include "time/earth.hpp"
+#include "time/sun_newcomb.hpp"
+
+namespace scintomo {
+
+int IpsCommonSteps(const IpsProcessInput& in, int iYr, int iMon, int iDay, double UT,
+                   IpsFields& out, float& BSun) {
+  std::string cMon;
+  int iDoy = 0;
+  DATE_DOY(0, iYr, cMon, iMon, iDay, iDoy);
+  out.iYr = iYr;
+  out.Doy = iDoy + UT / 24.0;
+
+  out.XCE = XMAP_SC_POS8(Earth8, iYr, out.Doy, -in.nCar, in.JDCar);
+  if (IsBad(out.XCE)) return 0;  // outside the Carrington table
+  if (out.XCE > in.XCend) return 2;
+
+  double L = 0.0, B = 0.0, R = 0.0;
+  SunNewcomb8(0, iYr, out.Doy, L, B, R);
+  out.XLS = static_cast<float>(L);
+  out.Dist = static_cast<float>(R);
+  BSun = static_cast<float>(B / 3600.0);
+  return 1;
+}
+
+void SayBadIpsRecord(std::string_view source, int iU, int iRec, std::string_view why) {
+  Say(source, "W", "Skip",
+      std::string(Trimmed(LunName(iU))) + ", record " + cInt2Str(iRec) + ":#" + std::string(why));
+}
+
+float WrapDegrees180(float d) {
+  if (std::fabs(d) > 180.0f) d -= std::copysign(360.0f, d);
+  return d;
+}
+
+}  // namespace scintomo
