@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,6 +36,13 @@ struct CarringtonTable {
     return table;
   }
 };
+
+// Captured message lines joined again where Say cut them into records of 80
+// characters, so that a text can be searched whole.
+inline std::string Joined(std::string out) {
+  std::erase(out, '\n');
+  return out;
+}
 
 inline std::string FixtureDir() { return std::string(SCINTOMO_TEST_DATA) + "/input/ipsfixtures"; }
 

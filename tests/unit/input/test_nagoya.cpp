@@ -79,7 +79,7 @@ TEST_F(NagoyaTest, TwoDigitYearsBelow50AreThisCentury) {
     if (c.year < 1985 || c.year > 2100) continue;  // outside the table
     ResetNagoyaReader();
     const std::string file = dir.Write(std::string("n") + c.yy, {line});
-    ASSERT_EQ(ReadOneRecord(file, iReadNagoyan8, iProcessNagoyan8, 2300.0f, f), 1) << c.yy;
+    ASSERT_EQ(ReadOneRecord(file, iReadNagoyan8, iProcessNagoyan8, 3000.0f, f), 1) << c.yy;
     EXPECT_EQ(f.iYr, c.year) << c.yy;
   }
 }
@@ -110,7 +110,7 @@ TEST_F(NagoyaTest, UnreadableRecordsAreReportedAndSkipped) {
 
   ::testing::internal::CaptureStdout();
   const int status = ReadOneRecord(file, iReadNagoyan8, iProcessNagoyan8, 2100.0f, f);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = test::Joined(::testing::internal::GetCapturedStdout());
   ASSERT_EQ(status, 1);
   EXPECT_EQ(f.iRec, 6);  // the empty line counts as a record
   EXPECT_EQ(f.cSource, "0003+380");

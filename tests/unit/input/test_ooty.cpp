@@ -43,7 +43,8 @@ TEST_F(OotyTest, SourceAtRightAnglesToTheSunUsesTheLowerLimitOfTheDistance) {
   EXPECT_FLOAT_EQ(f.G, 1.1f);
   EXPECT_NEAR(f.Dist, 0.98532f, 5e-4);
 
-  EXPECT_NEAR(f.XLL, 90.0f, 0.05f);
+  // lambda - L_sun, not reduced: 42 - 312 deg.
+  EXPECT_NEAR(f.XLL, -270.0f, 0.05f);
   EXPECT_NEAR(f.XDL, 0.0f, 0.05f);
   EXPECT_NEAR(f.Elo, std::acos(CosD(f.XLL) * CosD(f.XDL)) * 180.0 / std::numbers::pi, 1e-3);
   EXPECT_GT(f.Elo, 0.0f);  // east of the Sun
@@ -107,7 +108,7 @@ TEST_F(OotyTest, UnreadableRecordsAreReportedAndSkipped) {
   const std::string file = dir.Write("ooty.2004", {letters, kFeb1.substr(0, 100), badDay, second});
   ::testing::internal::CaptureStdout();
   const int status = ReadOneRecord(file, iReadOotyn8, iProcessOotyn8, 2100.0f, f);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = test::Joined(::testing::internal::GetCapturedStdout());
   ASSERT_EQ(status, 1);
   EXPECT_EQ(f.iRec, 4);
   EXPECT_DOUBLE_EQ(f.Doy, 33.5);

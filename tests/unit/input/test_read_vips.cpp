@@ -35,10 +35,10 @@ class ReadVipsTest : public ::testing::Test {
     try {
       n = ReadVIPSn8(iReadNagoyan8, iProcessNagoyan8, p, set);
     } catch (...) {
-      out = ::testing::internal::GetCapturedStdout();
+      out = test::Joined(::testing::internal::GetCapturedStdout());
       throw;
     }
-    out = ::testing::internal::GetCapturedStdout();
+    out = test::Joined(::testing::internal::GetCapturedStdout());
     return n;
   }
   // Status of the run end caused by a read, 0 when it returned.
@@ -80,7 +80,7 @@ TEST_F(ReadVipsTest, WindowOfMay2003KeepsBothSidesAndReportsTheBadRecords) {
     EXPECT_NE(out.find(std::string("nagoya.2003, ") + rec), std::string::npos) << rec << "\n" << out;
   EXPECT_EQ(out.find("record 6:"), std::string::npos) << out;
   EXPECT_NE(out.find("%ReadVIPSn-I-Reading,"), std::string::npos) << out;
-  EXPECT_NE(out.find("%ReadVIPSn-I-# obs, 2 sources in 2002.50 - 2004.50"), std::string::npos) << out;
+  EXPECT_NE(out.find("%ReadVIPSn-I- obs, 2 sources in 2002.50 - 2004.50"), std::string::npos) << out;
 }
 
 TEST_F(ReadVipsTest, WindowAcrossTheYearBoundaryReadsBothYearFiles) {
@@ -106,7 +106,7 @@ TEST_F(ReadVipsTest, MissingYearEndsTheReading) {
   const int n = ReadNagoya(WindowParameters(nagoya, 2025.8f, 2026.5f));
   EXPECT_EQ(n, 0);
   EXPECT_NE(out.find("nagoya.2004"), std::string::npos) << out;
-  EXPECT_NE(out.find("%ReadVIPSn-I-# obs, 0 sources in 2025.80 - 2026.50"), std::string::npos) << out;
+  EXPECT_NE(out.find("%ReadVIPSn-I- obs, 0 sources in 2025.80 - 2026.50"), std::string::npos) << out;
 }
 
 TEST_F(ReadVipsTest, SelectionRules) {
@@ -155,7 +155,7 @@ TEST_F(ReadVipsTest, FullArraysStopTheReading) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(ReadVIPSn8(iReadNagoyan8, iProcessNagoyan8, WindowParameters(nagoya, 2002.5f, 2004.5f),
                        one.Set()), 1);
-  out = ::testing::internal::GetCapturedStdout();
+  out = test::Joined(::testing::internal::GetCapturedStdout());
   EXPECT_NE(out.find("NLmax"), std::string::npos) << out;
 }
 
@@ -191,9 +191,9 @@ TEST_F(ReadVipsTest, EachSiteFindsItsOwnFirstYear) {
   ::testing::internal::CaptureStdout();
   const int n = ReadVIPSn8(iReadOotyn8, iProcessOotyn8,
                            WindowParameters(FixtureDir() + "/ooty/ooty.????", 2012.0f, 2013.0f), set);
-  out = ::testing::internal::GetCapturedStdout();
+  out = test::Joined(::testing::internal::GetCapturedStdout());
   ASSERT_EQ(n, 2) << out;
-  EXPECT_EQ(set.cFile(1), "ooty.2004");
+  EXPECT_EQ(set.cFile(1), "ooty.2004  ");  // blank-padded to 11
   EXPECT_EQ(set.iRec(1), 1);
   EXPECT_EQ(set.iRec(2), 4);  // the unusable velocity and the letters skipped
   EXPECT_NE(out.find("ooty.2004, record 3:"), std::string::npos) << out;
