@@ -6,7 +6,6 @@
 
 #include "console/record_format.hpp"
 #include "console/text.hpp"
-#include "files/lun.hpp"
 #include "time/calendar.hpp"
 #include "time/ecliptic.hpp"
 #include "tomography/los_geometry.hpp"
@@ -51,21 +50,14 @@ std::string ParseNagoyaRecord(std::string_view line, NagoyaRecord& rec) {
 int iReadNagoyan8(int iU, bool bFirst) {
   NagoyaKeptRecord& k = Kept();
   if (bFirst) k.iRec = 0;
-  std::string line;
-  while (bReadLine(iU, line)) {
-    ++k.iRec;
-    if (iTrim(line) == 0) continue;  // an empty line holds no observation
-    NagoyaRecord rec;
-    if (std::string why = ParseNagoyaRecord(line, rec); !why.empty()) {
-      SayBadIpsRecord("iReadNagoyan8", iU, k.iRec, why);
-      continue;
-    }
-    k.rec = rec;
-    Format().WriteFrom(k.cRecord, rec.cSource, rec.IY, rec.IM, rec.ID, rec.UT, rec.DP, rec.IHLA,
-                       rec.IHLO, rec.IGLA, rec.IGLO, rec.IROT, rec.IVEL, rec.IDVEL, rec.GVAL);
-    return 0;
-  }
-  return 1;
+  NagoyaRecord rec;
+  if (!ReadNextIpsRecord("iReadNagoyan8", iU, k.iRec,
+                         [&rec](std::string_view line) { return ParseNagoyaRecord(line, rec); }))
+    return 1;
+  k.rec = rec;
+  Format().WriteFrom(k.cRecord, rec.cSource, rec.IY, rec.IM, rec.ID, rec.UT, rec.DP, rec.IHLA,
+                     rec.IHLO, rec.IGLA, rec.IGLO, rec.IROT, rec.IVEL, rec.IDVEL, rec.GVAL);
+  return 0;
 }
 
 int iProcessNagoyan8(const IpsProcessInput& in, IpsFields& out) {

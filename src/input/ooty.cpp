@@ -8,7 +8,6 @@
 
 #include "console/record_format.hpp"
 #include "console/text.hpp"
-#include "files/lun.hpp"
 #include "time/calendar.hpp"
 #include "time/carrington.hpp"
 #include "time/ecliptic.hpp"
@@ -54,22 +53,15 @@ std::string ParseOotyRecord(std::string_view line, OotyRecord& rec) {
 int iReadOotyn8(int iU, bool bFirst) {
   OotyKeptRecord& k = Kept();
   if (bFirst) k.iRec = 0;
-  std::string line;
-  while (bReadLine(iU, line)) {
-    ++k.iRec;
-    if (iTrim(line) == 0) continue;  // an empty line holds no observation
-    OotyRecord rec;
-    if (std::string why = ParseOotyRecord(line, rec); !why.empty()) {
-      SayBadIpsRecord("iReadOotyn8", iU, k.iRec, why);
-      continue;
-    }
-    k.rec = rec;
-    Format().WriteFrom(k.cRecord, rec.IY, rec.IMO, rec.ID, rec.UT, rec.cSource, rec.IRA50,
-                       rec.IDEC50, rec.IRA, rec.IDEC, rec.ELO, rec.SIZE, rec.IVEL, rec.SN,
-                       rec.SCINDX, rec.GVAL);
-    return 0;
-  }
-  return 1;
+  OotyRecord rec;
+  if (!ReadNextIpsRecord("iReadOotyn8", iU, k.iRec,
+                         [&rec](std::string_view line) { return ParseOotyRecord(line, rec); }))
+    return 1;
+  k.rec = rec;
+  Format().WriteFrom(k.cRecord, rec.IY, rec.IMO, rec.ID, rec.UT, rec.cSource, rec.IRA50,
+                     rec.IDEC50, rec.IRA, rec.IDEC, rec.ELO, rec.SIZE, rec.IVEL, rec.SN,
+                     rec.SCINDX, rec.GVAL);
+  return 0;
 }
 
 int iProcessOotyn8(const IpsProcessInput& in, IpsFields& out) {

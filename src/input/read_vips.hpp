@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -94,9 +95,13 @@ void ResetReadVIPS();
 int IpsCommonSteps(const IpsProcessInput& in, int iYr, int iMon, int iDay, double UT,
                    IpsFields& out, float& BSun);
 
-// Reports a record of an IPS yearly file that cannot be read; it is skipped
+// Reads lines of the open unit iU, counting them in iRec, until parse
+// accepts one (returns an empty text); true then, false at end of file. Empty
+// lines hold no observation and are passed over; a line that parse rejects is
+// reported from source with the file name, the record number and the reason,
 // and the reading goes on.
-void SayBadIpsRecord(std::string_view source, int iU, int iRec, std::string_view why);
+bool ReadNextIpsRecord(std::string_view source, int iU, int& iRec,
+                       const std::function<std::string(std::string_view)>& parse);
 
 // Wraps an angle difference (degrees) into -180..180.
 float WrapDegrees180(float d);

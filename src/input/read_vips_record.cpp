@@ -35,9 +35,18 @@ int IpsCommonSteps(const IpsProcessInput& in, int iYr, int iMon, int iDay, doubl
   return 1;
 }
 
-void SayBadIpsRecord(std::string_view source, int iU, int iRec, std::string_view why) {
-  Say(source, "W", "Skip",
-      std::string(Trimmed(LunName(iU))) + ", record " + cInt2Str(iRec) + ":#" + std::string(why));
+bool ReadNextIpsRecord(std::string_view source, int iU, int& iRec,
+                       const std::function<std::string(std::string_view)>& parse) {
+  std::string line;
+  while (bReadLine(iU, line)) {
+    ++iRec;
+    if (iTrim(line) == 0) continue;
+    const std::string why = parse(line);
+    if (why.empty()) return true;
+    Say(source, "W", "Skip",
+        std::string(Trimmed(LunName(iU))) + ", record " + cInt2Str(iRec) + ":#" + why);
+  }
+  return false;
 }
 
 float WrapDegrees180(float d) {
