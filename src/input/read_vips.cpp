@@ -183,9 +183,13 @@ int ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, const ReadVipsParameters&
     if (st.iU == 0) {
       ++iYear;
       std::string cFile = YearFile(par.cWild, iYear);
+      // No file for that year is the normal end of the data: looked for
+      // quietly, so that it is not reported as a failed search.
+      std::string cFound;
+      if (iSearch(11, cFile, cFound) != 1) break;
       int iRecl = 0;
       int iU = 0;
-      if (!bOpenFile(693, iU, cFile, iRecl)) break;  // no file for that year: end of the data
+      if (!bOpenFile(693, iU, cFile, iRecl)) break;
       st.iU = iU;
       st.iYear = iYear;
       st.cFileOpen = NameAndType(cFile);
