@@ -5,8 +5,6 @@
 #include <cmath>
 
 #include "console/record_format.hpp"
-#include "console/text.hpp"
-#include "time/calendar.hpp"
 #include "time/ecliptic.hpp"
 #include "tomography/los_geometry.hpp"
 
@@ -34,17 +32,12 @@ int FullYear(int IY) { return IY < 50 ? 2000 + IY : 1900 + IY; }
 }  // namespace
 
 std::string ParseNagoyaRecord(std::string_view line, NagoyaRecord& rec) {
-  if (line.size() < kNagoyaColumns)
-    return "short record (" + cInt2Str(static_cast<std::int32_t>(line.size())) + " of " +
-           cInt2Str(static_cast<std::int32_t>(kNagoyaColumns)) + " columns)";
+  if (std::string why = ShortRecord(line.size(), kNagoyaColumns); !why.empty()) return why;
   const RecordStatus s = Format().ReadInto(line, rec.cSource, rec.IY, rec.IM, rec.ID, rec.UT,
                                            rec.DP, rec.IHLA, rec.IHLO, rec.IGLA, rec.IGLO,
                                            rec.IROT, rec.IVEL, rec.IDVEL, rec.GVAL);
   if (!s) return s.message;
-  if (rec.IY < 0 || rec.IM < 1 || rec.IM > 12 || rec.ID < 1 ||
-      rec.ID > DaysInMonth(FullYear(rec.IY), rec.IM))
-    return "invalid date " + cInt2Str(rec.IY) + "/" + cInt2Str(rec.IM) + "/" + cInt2Str(rec.ID);
-  return {};
+  return InvalidDate(rec.IY, FullYear(rec.IY), rec.IM, rec.ID);
 }
 
 int iReadNagoyan8(int iU, bool bFirst) {

@@ -7,8 +7,6 @@
 #include <numbers>
 
 #include "console/record_format.hpp"
-#include "console/text.hpp"
-#include "time/calendar.hpp"
 #include "time/carrington.hpp"
 #include "time/ecliptic.hpp"
 #include "tomography/los_geometry.hpp"
@@ -37,17 +35,12 @@ constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
 }  // namespace
 
 std::string ParseOotyRecord(std::string_view line, OotyRecord& rec) {
-  if (line.size() < kOotyColumns)
-    return "short record (" + cInt2Str(static_cast<std::int32_t>(line.size())) + " of " +
-           cInt2Str(static_cast<std::int32_t>(kOotyColumns)) + " columns)";
+  if (std::string why = ShortRecord(line.size(), kOotyColumns); !why.empty()) return why;
   const RecordStatus s =
       Format().ReadInto(line, rec.IY, rec.IMO, rec.ID, rec.UT, rec.cSource, rec.IRA50, rec.IDEC50,
                         rec.IRA, rec.IDEC, rec.ELO, rec.SIZE, rec.IVEL, rec.SN, rec.SCINDX, rec.GVAL);
   if (!s) return s.message;
-  if (rec.IY < 0 || rec.IMO < 1 || rec.IMO > 12 || rec.ID < 1 ||
-      rec.ID > DaysInMonth(2000 + rec.IY, rec.IMO))
-    return "invalid date " + cInt2Str(rec.IY) + "/" + cInt2Str(rec.IMO) + "/" + cInt2Str(rec.ID);
-  return {};
+  return InvalidDate(rec.IY, 2000 + rec.IY, rec.IMO, rec.ID);
 }
 
 int iReadOotyn8(int iU, bool bFirst) {

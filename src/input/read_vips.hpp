@@ -103,6 +103,12 @@ int IpsCommonSteps(const IpsProcessInput& in, int iYr, int iMon, int iDay, doubl
 bool ReadNextIpsRecord(std::string_view source, int iU, int& iRec,
                        const std::function<std::string(std::string_view)>& parse);
 
+// Checks of a parsed record: a line shorter than the layout (its last
+// fields cut off) and a date that does not exist (year field iYField, full
+// year iYr). Each returns what is wrong, or an empty text.
+std::string ShortRecord(std::size_t length, std::size_t columns);
+std::string InvalidDate(int iYField, int iYr, int iMon, int iDay);
+
 // Wraps an angle difference (degrees) into -180..180.
 float WrapDegrees180(float d);
 

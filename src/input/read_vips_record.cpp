@@ -49,6 +49,17 @@ bool ReadNextIpsRecord(std::string_view source, int iU, int& iRec,
   return false;
 }
 
+std::string ShortRecord(std::size_t length, std::size_t columns) {
+  if (length >= columns) return {};
+  return "short record (" + cInt2Str(static_cast<std::int32_t>(length)) + " of " +
+         cInt2Str(static_cast<std::int32_t>(columns)) + " columns)";
+}
+
+std::string InvalidDate(int iYField, int iYr, int iMon, int iDay) {
+  if (iYField >= 0 && iMon >= 1 && iMon <= 12 && iDay >= 1 && iDay <= DaysInMonth(iYr, iMon)) return {};
+  return "invalid date " + cInt2Str(iYField) + "/" + cInt2Str(iMon) + "/" + cInt2Str(iDay);
+}
+
 float WrapDegrees180(float d) {
   if (std::fabs(d) > 180.0f) d -= std::copysign(360.0f, d);
   return d;
