@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "input/insitu_phase.hpp"
+#include "input/read_vips_sources.hpp"
 
 namespace scintomo {
 
@@ -13,8 +14,8 @@ ObservationCounts ReadObservations(const RunParameters& p, Workspace& w, int NCo
   std::ranges::fill(w.IYRSV.flat(), 0);
   std::ranges::fill(w.IYRSGG.flat(), 0);
 
-  if (p.bVNagoya || p.bVEISCAT || p.bVOoty || p.bGCambridge || p.bGOoty || p.bGNagoya)
-    std::cout << " Phase not built yet, skipped: reading of the IPS observations\n";
+  ReadIpsSources(p, w, NCoff, n.NLV, n.NLG);
+  if (p.bGCambridge) std::cout << " Phase not built yet, skipped: reading of the Cambridge g-levels\n";
 
   const InsituSources velocity{p.bVACE, p.bVACE2, p.bVWind, p.bVCELIAS,
                                p.CWILDACE, p.CWILDACE2, p.CWILDWIND, p.CWILDVCELIAS};

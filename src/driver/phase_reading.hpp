@@ -13,8 +13,8 @@ struct ObservationCounts {
   int N_INV = 0, N_ING = 0;  // in-situ velocity and density points after them
 };
 
-// Reads every chosen source; the IPS readers that are not in the program yet
-// are skipped with one line saying so.
+// Reads every chosen source; the Cambridge reader, not in the program yet,
+// is skipped with one line saying so.
 ObservationCounts ReadObservations(const RunParameters& p, Workspace& w, int NCoff);
 
 }  // namespace scintomo

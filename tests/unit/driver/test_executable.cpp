@@ -30,6 +30,12 @@ class Executable : public testing::Test {
             testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     for (const char* sub : {"dat/nagoya/daily", "dat/ooty/daily", "work"}) fs::create_directories(dir_ / sub);
+    // Yearly IPS files (of other years than the examples' rotations), so that
+    // the reading phase finds each site's data and reads nothing from it.
+    const fs::path ips = fs::path(SCINTOMO_TEST_DATA) / "input" / "ipsfixtures";
+    for (const char* site : {"nagoya", "ooty"})
+      for (const auto& file : fs::directory_iterator(ips / site))
+        fs::copy_file(file.path(), dir_ / "dat" / site / "daily" / file.path().filename());
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -138,7 +144,9 @@ TEST_F(Executable, InsituChoicesAreShownBeforeTheReads) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Has(r.output, " Before the in-situ reads bVACE, bVACE2, bVWind, bVCELIAS T F F F\n"));
   EXPECT_TRUE(Has(r.output, " Before the in-situ reads bDACE, bDACE2, bDWind, bDCELIAS T F F F\n"));
-  EXPECT_TRUE(Has(r.output, " Phase not built yet, skipped: reading of the IPS observations\n"));
+  // The IPS velocity (Nagoya) and g-level (Ooty) reads come first, each with
+  // its count (no data of 2008 in the test's yearly files).
+  EXPECT_EQ(Count(r.output, "%ReadVIPSn-I- obs, 0 sources in "), 2) << r.output;
 }
 
 TEST_F(Executable, CommandLineTemplateReplacesTheInsituDefault) {
