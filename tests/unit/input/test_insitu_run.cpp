@@ -21,6 +21,10 @@ TEST(InsituRun, AceTemplateFromTheCommandLine) {
   for (const char* sub : {"dat/nagoya/daily", "dat/ooty/daily", "work"})
     fs::create_directories(dir / sub);
   const fs::path data = fs::path(SCINTOMO_TEST_DATA) / "input";
+  // Yearly IPS files for the IPS reads that come before the in-situ ones.
+  for (const char* site : {"nagoya", "ooty"})
+    for (const auto& file : fs::directory_iterator(data / "ipsfixtures" / site))
+      fs::copy_file(file.path(), dir / "dat" / site / "daily" / file.path().filename());
   const fs::path answers = data / "insitu_run" / "ace_2003.txt";
   const fs::path out = dir / "output.txt";
   const std::string command = "cd '" + (dir / "work").string() + "' && DAT='" +
