@@ -4,10 +4,36 @@
 #include <algorithm>
 #include <iostream>
 
+#include "input/cambridge.hpp"
 #include "input/insitu_phase.hpp"
 #include "input/read_vips_sources.hpp"
 
 namespace scintomo {
+namespace {
+
+// Cambridge daily g-maps of the window, with the kind of maps SetGipsy chose,
+// into the g-level set from its first element; returns the number stored.
+int ReadCambridge(const RunParameters& p, Workspace& w) {
+  GipsyWindow window;
+  window.XCbeg = p.XCbeg;
+  window.XCend = p.XCend;
+  window.MJDlast = p.MJDread;
+  window.MJDfirst = p.MJDFRST;
+  window.MJDend = p.MJDLAST;
+  window.RR = p.RRG;
+  window.V = p.SPEED;
+  window.gPower = p.GPOWER;
+  window.EloMin = p.XELOWG;
+  window.EloMax = p.XEHIGHG;
+  window.iEorW = p.IEORWG;
+  window.dRAmax = p.XRLIMG;
+  int n = 0;
+  ReadGIPS8(p.CCAM, kNCar, w.JDCar.data(), p.iEditedCambridge, false, p.bForecast, window, kNOBS, n,
+            w.GLevelSet());
+  return n;
+}
+
+}  // namespace
 
 ObservationCounts ReadObservations(const RunParameters& p, Workspace& w, int NCoff) {
   ObservationCounts n;
@@ -15,7 +41,7 @@ ObservationCounts ReadObservations(const RunParameters& p, Workspace& w, int NCo
   std::ranges::fill(w.IYRSGG.flat(), 0);
 
   ReadIpsSources(p, w, NCoff, n.NLV, n.NLG);
-  if (p.bGCambridge) std::cout << " Phase not built yet, skipped: reading of the Cambridge g-levels\n";
+  if (p.bGCambridge) n.NLG = ReadCambridge(p, w);
 
   const InsituSources velocity{p.bVACE, p.bVACE2, p.bVWind, p.bVCELIAS,
                                p.CWILDACE, p.CWILDACE2, p.CWILDWIND, p.CWILDVCELIAS};

@@ -87,6 +87,9 @@ struct RunParameters {
   float DEN1AU = 5.0f;
   float PWRG = 0.2f, PWRV = 0.2f;
   float SPEED = 400.0f;
+  // Cambridge cells: g divided by r^GPOWER when not 0. Never asked, and no
+  // value is set for the standard run: 0 keeps g as observed.
+  float GPOWER = 0.0f;
   float RRX = 1.0f;
 
   // ---- reconstruction time ----
