@@ -129,7 +129,10 @@ void ForeignArg(std::string_view cSep, int& nArg, std::vector<std::string>& cArg
   std::string line;
   iOSGetForeign(nLen, line);
 
-  // Cut into words; a switch is a word begun by a "-" that cut it.
+  // Cut into words; a switch is a word begun by a "-" that cut it. A "-" cuts
+  // only at the start of a word or inside a switch ("-x-y" is two switches):
+  // inside any other word it is a plain character, so that paths such as
+  // nagoya=/data/ips-archive/nagoya.???? stay whole.
   std::vector<std::pair<std::string, bool>> words;
   std::string word;
   bool is_switch = false;
@@ -149,7 +152,7 @@ void ForeignArg(std::string_view cSep, int& nArg, std::vector<std::string>& cArg
       word += '-';
       open = true;
       ++i;
-    } else if (c == '-' && !std::isdigit(static_cast<unsigned char>(next))) {
+    } else if (c == '-' && !std::isdigit(static_cast<unsigned char>(next)) && (!open || is_switch)) {
       finish();
       word = "-";
       is_switch = true;

@@ -89,7 +89,8 @@ TEST_F(Foreign, ForeignArgSplitsWordsAndSwitches) {
   } cases[] = {
       {{"a", "b", "-v", "c"}, "", 3, {"a", "b", "c"}, "-v"},
       {{"-5", "x"}, "", 3, {"-5", "x"}, ""},
-      {{"a-v", "-x-y", "3.5e-2"}, "", 5, {"a", "3.5e-2"}, "-v-x-y"},
+      {{"a-v", "-x-y", "3.5e-2"}, "", 5, {"a-v", "3.5e-2"}, "-x-y"},
+      {{"nagoya=/tmp/ci-final/nagoya.????", "-q"}, "", 3, {"nagoya=/tmp/ci-final/nagoya.????"}, "-q"},
       {{"a--b", "n=-12"}, "", 5, {"a-b", "n=-12"}, ""},
       {{"x,y", "z"}, ",", 5, {"x", "y", "z"}, ""},
       {{"a", "b", "c", "d"}, "", 2, {"a", "b"}, ""},

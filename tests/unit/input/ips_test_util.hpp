@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,13 +71,14 @@ inline ReadVipsParameters WindowParameters(const std::string& cWild, float begAb
 }
 
 // A directory of its own under the system's temporary directory, removed at
-// the end of the test.
+// the end of the test. Named by the process id: test programs run side by
+// side must never share one.
 class ScratchDir {
  public:
   ScratchDir() {
     static int counter = 0;
     path_ = std::filesystem::temp_directory_path() /
-            ("scintomo_ips_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ("scintomo_ips_" + std::to_string(::getpid()) +
              "_" + std::to_string(++counter));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
