@@ -4,7 +4,7 @@
 
 #include "console/ask.hpp"
 #include "console/ask_console.hpp"
-#include "files/file_spec.hpp"
+#include "files/file_fragments.hpp"
 #include "files/search.hpp"
 
 namespace scintomo {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "console/say.hpp"
-#include "files/file_spec.hpp"
+#include "files/file_fragments.hpp"
 #include "files/files_text.hpp"
 #include "files/logical.hpp"
 #include "files/os.hpp"

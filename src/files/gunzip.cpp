@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "console/say.hpp"
-#include "files/file_spec.hpp"
+#include "files/file_fragments.hpp"
 #include "files/files_text.hpp"
 #include "files/open_file.hpp"
 #include "files/os.hpp"

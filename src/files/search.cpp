@@ -1,4 +1,4 @@
-// Wildcard search: parsing of the specification and the directory listing.
+// Wildcard search: parsing of the file name into its fragments and the directory listing.
 #include "files/search.hpp"
 
 #include <dirent.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "console/say.hpp"
-#include "files/file_spec.hpp"
+#include "files/file_fragments.hpp"
 #include "files/files_text.hpp"
 #include "files/logical.hpp"
 
@@ -38,7 +38,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 // A specification resolved into an absolute directory (ending in "/") and a
-// name pattern (blank when the specification names a directory).
+// name pattern (blank when the file name names a directory).
 struct Parsed {
   bool ok = true;
   std::string dir;

@@ -8,7 +8,7 @@
 
 #include "console/say.hpp"
 #include "console/text.hpp"
-#include "files/file_spec.hpp"
+#include "files/file_fragments.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"
 #include "files/search.hpp"

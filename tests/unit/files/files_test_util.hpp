@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_spec.hpp"
+#include "files/file_fragments.hpp"
 #include "files/logical.hpp"
 #include "files/lun.hpp"
 #include "files/os.hpp"

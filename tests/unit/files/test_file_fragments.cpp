@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "files/file_spec.hpp"
+#include "files/file_fragments.hpp"
 #include "files_test_util.hpp"
 
 namespace scintomo {

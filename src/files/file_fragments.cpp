@@ -1,5 +1,5 @@
 // The six-fragment file specification and unique file names.
-#include "files/file_spec.hpp"
+#include "files/file_fragments.hpp"
 
 #include <unistd.h>
 
