@@ -11,6 +11,8 @@
 #include "console/say.hpp"
 #include "driver/dialog.hpp"
 #include "driver/phase_reading.hpp"
+#include "driver/reconstruction.hpp"
+#include "driver/screening.hpp"
 #include "driver/startup.hpp"
 #include "driver/workspace.hpp"
 #include "files/lun.hpp"
@@ -19,10 +21,8 @@ namespace scintomo {
 
 namespace {
 
-// The phases after the dialog, in order.
+// The phases after the reconstruction, in order.
 constexpr const char* kPendingPhases[] = {
-    "screening, time grids and initial maps",
-    "reconstruction iterations",
     "output products",
 };
 
@@ -36,7 +36,8 @@ void Run(int argc, char** argv) {
   const RunParameters params = RunDialog(args, CarringtonTableRef{w->JDCar.data(), kNCar, NCoff});
 
   const ObservationCounts counts = ReadObservations(params, *w, NCoff);
-  (void)counts;
+  RunState state = ScreenObservations(params, *w, counts, NCoff);
+  Reconstruct(params, *w, state);
 
   for (const char* phase : kPendingPhases) std::cout << " Phase not built yet, skipped: " << phase << '\n';
   std::cout.flush();

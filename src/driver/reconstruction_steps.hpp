@@ -1,0 +1,67 @@
+// The record of the reconstruction passes and their steps.
+#pragma once
+
+#include "driver/reconstruction.hpp"
+#include "input/observation_set.hpp"
+#include "tomography/los_geometry.hpp"
+#include "tomography/map_update.hpp"
+
+namespace scintomo {
+
+inline constexpr float kXCRANGE = 3.0f;   // Carrington rotations of a map
+inline constexpr float kCellsPerRot = 36.0f;
+inline constexpr int kSlice = kNLngMax * kNLatMax;
+
+struct Passes {
+  const RunParameters& p;
+  Workspace& w;
+  RunState& s;
+  int ITER = 0, iterV = -1, iterG = -1;
+  bool bLimitV = false, bLimitG = false;
+  float VSIG = 1.0f, GSIG = 1.0f, VMAPSIG = 1.0f, DMAPSIG = 1.0f;
+  float NHOLEV = 0.0f, NHOLEG = 0.0f;
+  // Work space of the traceback that the run storage does not hold,
+  // obtained once for the largest time grid.
+  Grid<float, 3> XLTTMP;
+  Grid<float, 2> XLTMP, XLTMPT, DTMPT;
+  std::vector<float> scratch;  // map transfers: max(nLng, nT) values
+
+  Passes(const RunParameters& par, Workspace& ws, RunState& st);
+  bool Last(int it) const { return it == p.NITERT; }
+};
+
+// Maps of the workspace on one grid.
+View<float, 3> Map(R3& m, const TimeGrid& g);
+float* Slice(R3& m, int n);
+
+// The map-fill sequence on map M of grid g with spatial filter conr and
+// temporal filter cont / anday; scratch is the time-smoothing work map.
+void MapFillSequence(Passes& ps, R3& M, const TimeGrid& g, float conr, float cont, float anday, R3& scratch);
+// Velocity map of the V grid onto the G grid (VMAPD) and the density map of
+// the G grid onto the V grid (DMAPV): a copy when the grids coincide, a
+// transfer otherwise.
+bool GridsCoincide(const RunState& s);
+void VelocityToGGrid(Passes& ps, R3& from, R3& to, float Const);
+void DensityToVGrid(Passes& ps, R3& from, R3& to, float Const);
+// The kinematic model of grid g from velocity map V and density map D.
+void TraceWind(Passes& ps, const TimeGrid& g, char grid, R3& V, R3& D);
+
+// The observation set of the g-level observations in use.
+ObservationSet GLevelsInUse(Workspace& w);
+// Lines of sight (41 x n) and in-situ points (1 x nIn) of the workspace.
+LosPoints LineOfSightPoints(Workspace& w, int n);
+LosPoints InsituPoints(Workspace& w, int nIn);
+
+void BeforeFirstPass(Passes& ps);
+void VelocityPhase(Passes& ps);
+void DensityPreparation(Passes& ps);
+void DensityPhase(Passes& ps);
+void AdjustDensityBase(Passes& ps);
+void PrepareNextVelocityPhase(Passes& ps);
+void RetraceForVelocity(Passes& ps);
+// Ends the run when the shift cube was not traced on grid g ('V' or 'G'):
+// the line-of-sight positions would read it with the wrong time extent.
+void RequireShiftOn(const Passes& ps, const TimeGrid& g);
+void AfterLastPass(Passes& ps);
+
+}  // namespace scintomo
