@@ -70,7 +70,10 @@ TEST_F(Executable, EveryExampleRunsToAPlainStop) {
                            "cambridge_gLevel.txt", "forecast.txt"}) {
     const RunResult r = Run(Example(name));
     EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
-    EXPECT_TRUE(Has(r.output, "Phase not built yet, skipped: screening, time grids and initial maps")) << name;
+    // The data tree holds no observation of the examples' rotations: the
+    // screening finds nothing to reconstruct and stops.
+    EXPECT_TRUE(Has(r.output, "NLG, NLV, N_ING, N_INV")) << name;
+    EXPECT_TRUE(Has(r.output, " STOP!!!!!!!\n There are no sources for either a velocity\n")) << name;
     EXPECT_FALSE(Has(r.output, "-E-")) << name << "\n" << r.output;
   }
 }
