@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "magnetic/magnetic_maps.hpp"
+
 namespace scintomo {
 
 // Body codes 1..15 of the extraction files.
@@ -123,6 +125,7 @@ struct RunParameters {
 
   // ---- magnetic field ----
   bool BMAGNETIC = true, BMAGEX = true, BMAGNET = false;
+  MagneticSources MAGSOURCES;  // the map wildcards chosen on the command line
 
   // ---- settings never asked ----
   std::int32_t NLVMIN = 200, NLGMIN = 200;  // minimum lines of sight (halved in forecast mode)
