@@ -102,6 +102,7 @@ bool FitsHeader(std::string_view source, const std::string& cFile, std::string& 
   float rss = 0;
   fits_read_key(fits.fptr, TFLOAT, "RSS", &rss, nullptr, &status);
   if (status == 0) Rss = rss * kAUPerSolarRadius;
+  fits_clear_errmsg();  // an absent keyword is no error here
   return true;
 }
 

@@ -146,6 +146,7 @@ int ReadFitsMap(const std::string& file, View<float, 2> Z) {
     int value = 0, keyStatus = 0;
     fits_read_key(fits.fptr, TINT, key, &value, nullptr, &keyStatus);
   }
+  fits_clear_errmsg();  // an absent keyword is no error here
   std::vector<float> image(static_cast<std::size_t>(kMapLngFile * nRows));
   float nulval = BadR4();
   int anynul = 0;

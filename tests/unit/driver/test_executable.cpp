@@ -166,6 +166,16 @@ TEST_F(Executable, MagneticMapWithoutSourceEndsWithItsLine) {
   EXPECT_FALSE(Has(r.output, "Phase"));
 }
 
+TEST_F(Executable, MagneticExampleTakesItsMapsFromTheCommandLine) {
+  const fs::path maps = fs::path(SCINTOMO_SOURCE_DIR) / "examples" / "data" / "wso" / "wso*.dat";
+  const RunResult r = Run(Example("magnetic_wso.txt"), "'wso=" + maps.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Has(r.output, "%BField_Choose-I-wso, maps in")) << r.output;
+  EXPECT_FALSE(Has(r.output, "wso_noaa")) << r.output;
+  EXPECT_TRUE(Has(r.output, "Phase not built yet")) << r.output;
+  EXPECT_FALSE(Has(r.output, "-E-")) << r.output;
+}
+
 TEST_F(Executable, EndOfInputNamesTheQuestionAndEndsWithStatus2) {
   const fs::path answers = dir_ / "short.txt";
   std::ofstream(answers) << "no\n18\n";
