@@ -172,7 +172,7 @@ TEST_F(Executable, MagneticExampleTakesItsMapsFromTheCommandLine) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(Has(r.output, "%BField_Choose-I-wso, maps in")) << r.output;
   EXPECT_FALSE(Has(r.output, "wso_noaa")) << r.output;
-  EXPECT_TRUE(Has(r.output, "Phase not built yet")) << r.output;
+  EXPECT_TRUE(Has(r.output, " STOP!!!!!!!\n There are no sources for either a velocity\n")) << r.output;
   EXPECT_FALSE(Has(r.output, "-E-")) << r.output;
 }
 
