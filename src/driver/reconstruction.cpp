@@ -30,7 +30,7 @@ float MapToMean(float g, float m, float GLIMM, float GLIMP) {
   return g;
 }
 
-void Reconstruct(const RunParameters& p, Workspace& w, RunState& s) {
+void Reconstruct(const RunParameters& p, Workspace& w, RunState& s, const std::function<void(int)>& afterPass) {
   if (p.NITERT >= kNRatio)
     Say("QUOR2020", "E", "NITERT",
         "at most " + cInt2Str(kNRatio - 1) + " iterations: the summed ratios of " + cInt2Str(kNRatio) +
@@ -47,6 +47,7 @@ void Reconstruct(const RunParameters& p, Workspace& w, RunState& s) {
     if (s.bVphase) VelocityPhase(ps);
     if (!(p.BDPROXY && ps.ITER == 0)) DensityPreparation(ps);
     if (s.bGphase) DensityPhase(ps);
+    if (afterPass) afterPass(ps.ITER);
     if (ps.ITER == p.NITERT) break;
     AdjustDensityBase(ps);
     if (s.bVphase || p.BGMV2) PrepareNextVelocityPhase(ps);

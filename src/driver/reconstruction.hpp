@@ -4,6 +4,8 @@
 // listing of the observations removed on the way.
 #pragma once
 
+#include <functional>
+
 #include "driver/run_parameters.hpp"
 #include "driver/run_state.hpp"
 #include "driver/workspace.hpp"
@@ -14,7 +16,10 @@ namespace scintomo {
 // the shift cube and the crossing maps for the products. NITERT of 200 or
 // more is refused before any pass (one summed ratio per phase is kept for
 // at most 200 phases).
-void Reconstruct(const RunParameters& p, Workspace& w, RunState& s);
+// afterPass, when given, is called with the pass number at the end of every
+// pass (after its density phase), for progress displays and tests.
+void Reconstruct(const RunParameters& p, Workspace& w, RunState& s,
+                 const std::function<void(int)>& afterPass = {});
 
 // True when the summed ratio r of phase it (>= 2) has grown by more than 5%
 // over the previous phase and 10% over the one before: the passes no longer
