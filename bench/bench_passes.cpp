@@ -70,8 +70,8 @@ int main() {
     sumWall += passWall[k];
     sumCpu += passCpu[k];
   }
-  std::fprintf(stderr, "mean per pass: %.3f s wall, %.3f s processor\n", sumWall / passWall.size(),
-               sumCpu / passCpu.size());
-  std::fprintf(stderr, "peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+  const auto passes = static_cast<double>(passWall.size());
+  std::fprintf(stderr, "mean per pass: %.3f s wall, %.3f s processor\n", sumWall / passes, sumCpu / passes);
+  std::fprintf(stderr, "peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }
