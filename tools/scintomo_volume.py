@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Reader for scintomo's 3D volume files ("nv3d", "nv3f", "nv3h", "nv3o", ...).
+
+A volume file is plain text: comment lines beginning with "; " (the file
+name, the bad-value flag, the labelled header lines), then the velocity block
+and the density block, nLat*nRad records of nLng values each (F10.4), and,
+unless the file holds only the 3D blocks, a comment line and the velocity and
+density maps at the source surface (nLat records each).
+
+    vol = read_volume("nv3f2070.5000_00001")
+    vol.header["Carrington time"]        -> "2070 .5000" (text after the label)
+    vol.dims                             -> (nLng, nLat, nRad, nTim)
+    vol.velocity[l, j, k]                -> first index (longitude) fastest
+    vol.carrington()                     -> Carrington variable of each longitude index
+
+Bad values become NaN. Import it from your own scripts, or run it on a file
+to print its header and value ranges.
+"""
+import sys
+
+import numpy as np
+
+
+class Volume:
+    """One volume file: header dictionary and value arrays."""
+
+    def __init__(self, path, header, comments, blocks, field_width):
+        self.path = path
+        self.header = header
+        self.comments = comments
+        self.field_width = field_width
+        self.dims = tuple(int(x) for x in header["Dimensions (nLng,nLat,nRad,nTim)"].split())
+        nlng, nlat, nrad = self.dims[:3]
+        n3 = nlng * nlat * nrad
+        n2 = nlng * nlat
+        if blocks.size < 2 * n3:
+            raise ValueError(f"{path}: {blocks.size} values, expected at least {2 * n3}")
+        self.velocity = blocks[:n3].reshape((nlng, nlat, nrad), order="F")
+        self.density = blocks[n3:2 * n3].reshape((nlng, nlat, nrad), order="F")
+        self.velocity_map = self.density_map = None
+        if blocks.size >= 2 * n3 + 2 * n2:
+            self.velocity_map = blocks[2 * n3:2 * n3 + n2].reshape((nlng, nlat), order="F")
+            self.density_map = blocks[2 * n3 + n2:2 * n3 + 2 * n2].reshape((nlng, nlat), order="F")
+
+    def number(self, label, index=0):
+        """The index-th number after a header label."""
+        return float(self.header[label].replace("/", " ").split()[index])
+
+    def carrington_time(self):
+        """Absolute Carrington time of the file (rotation plus fraction)."""
+        return _carrington(self.header["Carrington time"])
+
+    def carrington(self):
+        """Absolute Carrington variable of each longitude index (index 1 is the latest)."""
+        lo, hi = (_carrington(" ".join(self.header["Carrington limits of array (start/end)"].split()[2 * i:2 * i + 2]))
+                  for i in range(2))
+        nlng = self.dims[0]
+        return hi - np.arange(nlng) * (hi - lo) / (nlng - 1)
+
+    def latitudes(self):
+        return -90.0 + np.arange(self.dims[1]) * 180.0 / (self.dims[1] - 1)
+
+    def distances(self):
+        r0 = self.number("Radial reference distance (AU)")
+        dr = self.number("Radial resolution (AU)")
+        return r0 + np.arange(self.dims[2]) * dr
+
+
+def _carrington(text):
+    """'2070 .5000' (rotation, then fraction from its decimal point) -> 2070.5."""
+    parts = text.split()
+    if len(parts) >= 2 and parts[1].startswith("."):
+        return float(parts[0]) + float(parts[1])
+    return float(parts[0])
+
+
+def _fields(line, width):
+    return [line[i:i + width] for i in range(0, len(line.rstrip("\n")), width)]
+
+
+def read_volume(path):
+    header, comments, values = {}, [], []
+    bad = None
+    width = 10
+    with open(path) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith(";"):
+                text = line[1:].strip()
+                comments.append(text)
+                if text.startswith("Bad value flag:"):
+                    flag = text.split(":", 1)[1].strip()
+                    bad = float(flag)
+                    width = len(flag) if len(flag) >= 8 else width
+                elif ":" in text:
+                    label, value = text.split(":", 1)
+                    header.setdefault(label.strip(), value.strip())
+                continue
+            if not line.strip():
+                continue
+            values.extend(float(x) for x in _fields(line, width) if x.strip())
+    blocks = np.array(values, dtype=float)
+    if bad is not None:
+        blocks[np.isclose(blocks, bad, rtol=0, atol=1e-3)] = np.nan
+    return Volume(path, header, comments, blocks, width)
+
+
+def main(argv):
+    for path in argv[1:]:
+        vol = read_volume(path)
+        print(path)
+        for key, value in vol.header.items():
+            print(f"  {key}: {value}")
+        for name in ("velocity", "density", "velocity_map", "density_map"):
+            a = getattr(vol, name)
+            if a is not None:
+                print(f"  {name:13s} {a.shape}  min {np.nanmin(a):.3f}  max {np.nanmax(a):.3f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
