@@ -103,13 +103,12 @@ void RadialFlow::Sample(WindSample& s) const {
         const double w = (a ? fx : 1.0 - fx) * (b ? fy : 1.0 - fy) * (k ? fz : 1.0 - fz);
         if (w == 0.0) continue;
         const std::size_t cell = Cell(a ? i1 : i0, j0 + b, k0 + k);
-        const double r = g_.Rin + (k0 + k + 0.5) * g_.dR;
         const double m = M_[cell];
         V += w * (m > 0.0 ? P_[cell] / m : 0.0);
-        N += w * m / (r * r);
+        N += w * m;
       }
   s.V = V / kKmsToAuPerDay;
-  s.N = N;
+  s.N = N / (s.R * s.R);  // n r^2 varies slowly; the r^-2 fall-off is exact
 }
 
 void RadialFlow::Run(double JDstart, std::vector<WindSample>& samples) {

@@ -18,8 +18,8 @@
 // rotation rate 360/25.38 deg/day of the Carrington system: a direction fixed
 // in space keeps its Psi while its Carrington longitude decreases.
 //
-// Values between rays, cells and time steps are interpolated linearly in
-// Psi, latitude and distance, and taken at the nearest time step.
+// Speed and n r^2 between rays, cells and time steps are interpolated
+// linearly in Psi, latitude and distance, and taken at the nearest time step.
 #pragma once
 
 #include <cstddef>

@@ -108,6 +108,30 @@ WrittenFile WriteLines(const std::string& path, const std::vector<std::string>& 
   return {path, static_cast<int>(lines.size())};
 }
 
+std::string OutputDirectory(const SyntheticSettings& s) { return s.OutDir.empty() ? "." : s.OutDir; }
+
+// The yearly file of one kind ("nagoya", "ooty", "insitu") under dir.
+std::string YearlyFile(const std::string& dir, const std::string& kind, int year) {
+  const std::string y = std::to_string(year);
+  if (kind == "insitu") return dir + "/insitu/swace_" + y + ".hravg";
+  return dir + "/" + kind + "/daily/" + kind + "." + y;
+}
+
+// Stops before any work when a file the set would write exists already.
+void RefuseExistingFiles(const std::string& dir, double JDbeg, double JDend) {
+  int first = 0, last = 0;
+  double Doy = 0.0;
+  JDToYearDoy(JDbeg, first, Doy);
+  JDToYearDoy(JDend, last, Doy);
+  std::vector<std::string> paths = {dir + "/truth/earth.txt", dir + "/truth/source_map.txt",
+                                    dir + "/truth/ecliptic.txt"};
+  for (int year = first; year <= last; ++year)
+    for (const char* kind : {"nagoya", "ooty", "insitu"}) paths.push_back(YearlyFile(dir, kind, year));
+  for (const std::string& path : paths)
+    if (std::filesystem::exists(path))
+      Say("scintomo_synth", "E", "Exists", path + " exists already: nothing written");
+}
+
 std::string Format(const char* fmt, auto... values) {
   char buffer[256];
   std::snprintf(buffer, sizeof buffer, fmt, values...);
@@ -121,6 +145,7 @@ std::vector<WrittenFile> MakeSyntheticSet(const SyntheticSettings& s) {
   const double JDrot = table.Start(s.Rotation);
   const double JDmap = 0.5 * (JDrot + table.Start(s.Rotation + 1));
   const double JDbeg = JDrot - s.DaysBefore, JDend = JDrot + s.DaysAfter;
+  RefuseExistingFiles(OutputDirectory(s), JDbeg, JDend);
   const SourceParameters source = WindOfTheRun(s, table, JDmap);
   RadialFlow flow(s.Grid, source, JDmap, std::max({source.Vfast, source.HoleSpeed, source.CmeSpeed}));
   std::vector<WindSample> samples;
@@ -204,20 +229,11 @@ std::vector<WrittenFile> MakeSyntheticSet(const SyntheticSettings& s) {
                                 e.Pos[0], w.N, w.V));
   }
 
-  // Nothing is written when any file exists already.
-  const std::string dir = s.OutDir.empty() ? "." : s.OutDir;
+  const std::string dir = OutputDirectory(s);
   std::vector<std::pair<std::string, const std::vector<std::string>*>> files;
-  for (const auto& [year, lines] : nagoya)
-    files.emplace_back(dir + "/nagoya/daily/nagoya." + std::to_string(year), &lines);
-  for (const auto& [year, lines] : ooty)
-    files.emplace_back(dir + "/ooty/daily/ooty." + std::to_string(year), &lines);
-  for (const auto& [year, lines] : ace)
-    files.emplace_back(dir + "/insitu/swace_" + std::to_string(year) + ".hravg", &lines);
-  for (const char* truth : {"/truth/earth.txt", "/truth/source_map.txt", "/truth/ecliptic.txt"})
-    files.emplace_back(dir + truth, nullptr);
-  for (const auto& f : files)
-    if (std::filesystem::exists(f.first))
-      Say("scintomo_synth", "E", "Exists", f.first + " exists already: nothing written");
+  for (const auto& [year, lines] : nagoya) files.emplace_back(YearlyFile(dir, "nagoya", year), &lines);
+  for (const auto& [year, lines] : ooty) files.emplace_back(YearlyFile(dir, "ooty", year), &lines);
+  for (const auto& [year, lines] : ace) files.emplace_back(YearlyFile(dir, "insitu", year), &lines);
 
   std::vector<WrittenFile> written;
   for (const auto& f : files)

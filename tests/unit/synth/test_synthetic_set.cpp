@@ -184,7 +184,7 @@ TEST(SyntheticSet, AnExistingFileStopsBeforeAnythingIsWritten) {
   }
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 2);
-  EXPECT_NE(out.find("exists already"), std::string::npos) << out;
+  EXPECT_NE(out.find("nothing written"), std::string::npos) << out;
   EXPECT_EQ(Contents(dir.Path() + "/truth/earth.txt"), "kept\n");
   EXPECT_FALSE(fs::exists(dir.Path() + "/nagoya"));
 }
