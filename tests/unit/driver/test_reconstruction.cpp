@@ -226,3 +226,24 @@ TEST(Reconstruction, InsituDensityAsGLevel) {
 
 }  // namespace
 }  // namespace scintomo
+
+namespace scintomo {
+namespace {
+
+// The source maps live at the source surface RRS whatever reference
+// distance the dialog gave the g-level readers: a run without g-levels has
+// the density base DEN1AU (1/RRS)^2 everywhere, not DEN1AU (1/RRG)^2.
+TEST(Screening, DensityBaseLivesAtTheSourceSurface) {
+  SyntheticRotation r = MakeSyntheticRotation(300, 30, 0);
+  r.p.bGcon = false;
+  r.p.RRG = 0.3f;
+  testing::internal::CaptureStdout();
+  const RunState s = ScreenObservations(r.p, *r.w, r.counts, r.NCoff);
+  testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(s.bGphase);
+  const float base = r.p.DEN1AU / (r.p.RRS * r.p.RRS);
+  for (int k = 0; k < kNLngMax * kNLatMax * s.G.NT; k += 97) EXPECT_NEAR(r.w->DMAP.data()[k], base, 1e-3f * base);
+}
+
+}  // namespace
+}  // namespace scintomo
