@@ -77,6 +77,25 @@ int BField_Get(const MagneticSources& src, int iSource, int nTim, const float* X
   return T3D_Read_B(src.CWILD[s], kListers[s], kReaders[s], nTim, XCt, XCbeg, XCend, B);
 }
 
+int BField_RadialMaps(const MagneticSources& src, int nT, const float* XCt, View<const float, 2> XCBE,
+                      View<float, 3> B) {
+  std::vector<float> beg(static_cast<std::size_t>(nT)), end(beg.size());
+  for (int n = 1; n <= nT; ++n) {
+    beg[static_cast<std::size_t>(n - 1)] = XCBE(1, n);
+    end[static_cast<std::size_t>(n - 1)] = XCBE(2, n);
+  }
+  const int count = B.extent(0) * B.extent(1) * nT;
+  for (int s = 1; s <= 3; ++s) {
+    if (BField_Get(src, s, nT, XCt, beg.data(), end.data(), B) != 1) continue;
+    float RRS = 0;
+    T3D_get(18, 1, &RRS);
+    ArrR4TimesConstant(-count, B.data(), RRS * RRS, B.data());
+    return s;
+  }
+  ArrR4Bad(count, B.data());
+  return 0;
+}
+
 int T3D_Read_B(std::string_view cWild, BListFn BList, BReadFn BRead, int nTim, const float* XCt,
                const float* XCbeg, const float* XCend, View<float, 3> B) {
   float XCstart, dXC, RR, dR, rdXC;

@@ -86,6 +86,13 @@ bool BField_Choose(int nArg, const std::vector<std::string>& cArg, MagneticSourc
 int BField_Get(const MagneticSources& src, int iSource, int nTim, const float* XCt,
                const float* XCbeg, const float* XCend, View<float, 3> B);
 
+// The radial field r^2 B_r on the source surface (the maps of BField_Get
+// times RRS^2, RRS from slot 18 of the T3D record) of the first source, in
+// the order 1..3, that gives data, at the map times XCt(nT) with the ranges
+// XCBE(2, nT). Returns that source's number, or 0 with B all bad.
+int BField_RadialMaps(const MagneticSources& src, int nT, const float* XCt, View<const float, 2> XCBE,
+                      View<float, 3> B);
+
 // The same for one wildcard with its lister and reader; the grid comes from
 // the T3D record. On failure B is all bad and 0 is returned.
 int T3D_Read_B(std::string_view cWild, BListFn BList, BReadFn BRead, int nTim, const float* XCt,

@@ -302,6 +302,37 @@ TEST(MapReadTimes, TiltedDipoleSequenceReadBackOnTheGrid) {
   std::cout << "largest difference of the read-back dipole: " << worst << " of 1000\n";
 }
 
+TEST(BFieldRadialMaps, FirstSourceWithDataTimesTheSourceSurfaceSquared) {
+  TempDir dir;
+  WriteDipoleSequence(dir, false, 2069, 2072);
+  const float RRS = 0.06978609f;
+  test::SetT3DGrid(kLng, kLat, 31, 2000, RRS);
+  const float XCt[2] = {70.6f, 71.2f};
+  const float XCBE[4] = {69.5f, 72.5f, 69.6f, 72.6f};
+  std::vector<float> B(kLng * kLat * 2), ref(B.size());
+  MagneticSources src;
+  src.CWILD[0] = dir.path() + "wso*.dat";
+  src.CWILD[1] = dir.path() + "none*.dat";  // configured, but gives no data
+  int s = 0;
+  Output([&] {
+    s = BField_RadialMaps(src, 2, XCt, View<const float, 2>(XCBE, {2, 2}), View<float, 3>(B.data(), {kLng, kLat, 2}));
+    BField_Get(src, 1, 1, XCt + 1, XCBE + 2, XCBE + 3, View<float, 3>(ref.data() + kLng * kLat, {kLng, kLat, 1}));
+  });
+  EXPECT_EQ(s, 1);
+  for (std::size_t k = kLng * kLat; k < B.size(); ++k) {
+    ASSERT_EQ(IsBad(B[k]), IsBad(ref[k]));
+    if (!IsBad(B[k])) {
+      ASSERT_FLOAT_EQ(B[k], ref[k] * RRS * RRS);
+    }
+  }
+  src.CWILD[0].clear();
+  Output([&] {
+    s = BField_RadialMaps(src, 2, XCt, View<const float, 2>(XCBE, {2, 2}), View<float, 3>(B.data(), {kLng, kLat, 2}));
+  });
+  EXPECT_EQ(s, 0);
+  EXPECT_TRUE(std::all_of(B.begin(), B.end(), [](float v) { return IsBad(v); }));
+}
+
 TEST(MapReadTimes, FitsAndTextSequencesGiveTheSameMaps) {
   TempDir textDir, fitsDir;
   WriteDipoleSequence(textDir, false, 2069, 2072);
