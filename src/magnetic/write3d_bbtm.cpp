@@ -65,7 +65,7 @@ void FieldVolume(const Grid3& g, float B, float E, int m, float X, int nTb, cons
       const float cosTheta = static_cast<float>(std::cos(theta * std::numbers::pi / 180.0));
       for (int i = 1; i <= g.nLng; ++i) {
         const float x = LngXC(i, B, E, g.nLng);
-        const float c1 = XC3DT(i, j, k, 1, m), c2 = XC3DT(i, j, k, 2, m), c3 = XC3DT(i, j, k, 3, m);
+        const float c1 = XC3DT(1, i, j, k, m), c2 = XC3DT(2, i, j, k, m), c3 = XC3DT(3, i, j, k, m);
         const float V = V3DT(i, j, k, m);
         float Br = BadR4();
         if (!IsBad(c1) && !IsBad(c2) && !IsBad(c3)) {
@@ -93,9 +93,9 @@ void EchoCheck(const Grid3& g, int m, View<const float, 5> XC3DT, View<const flo
   std::cout << " In write3d_bbtm.f BR3d iTim = " << m << ' ' << BR3D(i, j, 1) << ' '
             << BR3D(i, j, g.nRad) << '\n'
             << " In write3d_bbtm.f VV3D " << V3DT(i, j, 1, m) << ' ' << V3DT(i, j, g.nRad, m) << '\n'
-            << " In write3d_bbtm.f XC3D1 " << XC3DT(i, j, g.nRad, 1, m) << '\n'
-            << " In write3d_bbtm.f XC3D2 " << XC3DT(i, j, g.nRad, 2, m) << '\n'
-            << " In write3d_bbtm.f XC3D3 " << XC3DT(i, j, g.nRad, 3, m) << '\n';
+            << " In write3d_bbtm.f XC3D1 " << XC3DT(1, i, j, g.nRad, m) << '\n'
+            << " In write3d_bbtm.f XC3D2 " << XC3DT(2, i, j, g.nRad, m) << '\n'
+            << " In write3d_bbtm.f XC3D3 " << XC3DT(3, i, j, g.nRad, m) << '\n';
 }
 
 }  // namespace

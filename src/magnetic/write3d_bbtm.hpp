@@ -29,7 +29,7 @@ using MagneticVolumeWriter =
 //                      the range of every volume
 //   TT3D               Earth's Carrington variable of each output time (bad
 //                      when no volume exists at that time)
-//   XC3DT(nLng, nLat, nRad, 3, nT3D)  per grid point and output time: the
+//   XC3DT(3, nLng, nLat, nRad, nT3D)  per grid point and output time: the
 //                      Carrington-variable shift back to the source (1), the
 //                      latitude shift in degrees (2), the time shift (3)
 //   V3DT(nLng, nLat, nRad, nT3D)     wind speed (km/s)

@@ -32,7 +32,7 @@ struct Volumes {
   float XCBEGG[2] = {69.5f, 72.5f};
   float TT3D[kT] = {BadR4(), 70.6f, 70.8f, 71.0f, 71.2f, BadR4()};
 
-  View<float, 5> xc() { return View<float, 5>(XC3DT.data(), {kLng, kLat, kRad, 3, kT}); }
+  View<float, 5> xc() { return View<float, 5>(XC3DT.data(), {3, kLng, kLat, kRad, kT}); }
   View<float, 4> v() { return View<float, 4>(V3DT.data(), {kLng, kLat, kRad, kT}); }
 
   std::vector<Written> Run(const MagneticSources& src, int iFirst, int iLast) {
@@ -77,11 +77,11 @@ TEST(Write3DBbtm, OnlyTheConfiguredSourceWritesAndTheFieldFollowsTheWind) {
   auto v = vol.v();
   const int m = 3;  // the second usable output time
   // (5, 10, 2): departure earlier than every usable time
-  for (int c : {1, 3}) xc(5, 10, 2, c, m) = -1.0f;
+  for (int c : {1, 3}) xc(c, 5, 10, 2, m) = -1.0f;
   v(6, 10, 2, m) = BadR4();               // (6, 10, 2): no wind speed
   v(7, 10, 2, m) = 2.0f * kCorotationSpeed1AU;
-  xc(8, kLat, 1, 2, m) = -20.0f;          // the pole point takes the field of 70 deg
-  xc(8, 1, 1, 2, m) = 20.0f;
+  xc(2, 8, kLat, 1, m) = -20.0f;          // the pole point takes the field of 70 deg
+  xc(2, 8, 1, 1, m) = 20.0f;
 
   const std::vector<Written> files = vol.Run(src, 2, 5);
   ASSERT_EQ(files.size(), 4u) << vol.log;
