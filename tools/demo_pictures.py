@@ -163,6 +163,7 @@ def ecliptic(synth_dir, vol, out):
     nmax = np.nanpercentile(tn, 99)
     for ax, x, y, z, title, cmap, lim in panels:
         vmin, vmax = lim if lim else (0, nmax)
+        ax.grid(False)
         m = ax.pcolormesh(np.radians(x), y, z, cmap=cmap, vmin=vmin, vmax=vmax, shading="nearest")
         fig.colorbar(m, ax=ax, shrink=0.7)
         ax.plot(np.radians(elng), edist, "o", color="cyan", ms=7, mec="black")

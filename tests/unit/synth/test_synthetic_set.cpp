@@ -3,7 +3,6 @@
 // same files whatever the thread count, and an existing file stops it.
 #include <gtest/gtest.h>
 #include <omp.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -19,46 +18,15 @@
 #include "input/ooty.hpp"
 #include "input/read_vips.hpp"
 #include "synth/synthetic_run.hpp"
-#include "time/carrington.hpp"
 #include "time/earth.hpp"
+#include "../input/ips_test_util.hpp"
 
 namespace scintomo::synth {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunTable {
-  std::vector<double> JDCar = std::vector<double>(2000);
-  int NCoff = 0;
-  RunTable() {
-    MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, JDCar.data());
-    int iYr = 1985;
-    float Doy = 1.0f;
-    NCoff = N_CARRINGTON(iYr, Doy);
-  }
-};
-
-const RunTable& Table() {
-  static const RunTable table;
-  return table;
-}
-
-class Scratch {
- public:
-  explicit Scratch(const std::string& tag)
-      : path_(fs::temp_directory_path() / ("scintomo_synth_" + std::to_string(::getpid()) + "_" + tag)) {
-    fs::remove_all(path_);
-  }
-  ~Scratch() {
-    iFreeAllLun();
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string Path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
+const test::CarringtonTable& Table() { return test::CarringtonTable::Get(); }
 
 // Four days from the start of rotation 2070 (May 2008) on a coarse wind grid.
 SyntheticSettings SmallSet(const std::string& dir) {
@@ -115,7 +83,7 @@ int ReadIps(IpsReadFn iRead, IpsProcessFn iProcess, const std::string& cWild, co
 }
 
 TEST(SyntheticSet, FilesPassThroughTheReadersWithTheReportedCounts) {
-  Scratch dir("readers");
+  test::ScratchDir dir;
   const std::vector<WrittenFile> files = Make(SmallSet(dir.Path()));
   const int nNagoya = Records(files, "nagoya.2008"), nOoty = Records(files, "ooty.2008");
   const int nAce = Records(files, "swace_2008.hravg");
@@ -151,7 +119,7 @@ TEST(SyntheticSet, FilesPassThroughTheReadersWithTheReportedCounts) {
 }
 
 TEST(SyntheticSet, SameSeedGivesTheSameFilesForAnyThreadCount) {
-  Scratch one("one"), two("two");
+  test::ScratchDir one, two;
   const int threads = omp_get_max_threads();
   omp_set_num_threads(1);
   const std::vector<WrittenFile> a = Make(SmallSet(one.Path()));
@@ -164,7 +132,7 @@ TEST(SyntheticSet, SameSeedGivesTheSameFilesForAnyThreadCount) {
     EXPECT_EQ(Contents(a[k].path), Contents(b[k].path)) << a[k].path;
   }
   // Another seed changes the noise of the observations.
-  Scratch three("three");
+  test::ScratchDir three;
   SyntheticSettings other = SmallSet(three.Path());
   other.Seed = 2;
   const std::vector<WrittenFile> c = Make(other);
@@ -172,7 +140,7 @@ TEST(SyntheticSet, SameSeedGivesTheSameFilesForAnyThreadCount) {
 }
 
 TEST(SyntheticSet, AnExistingFileStopsBeforeAnythingIsWritten) {
-  Scratch dir("exists");
+  test::ScratchDir dir;
   fs::create_directories(dir.Path() + "/truth");
   std::ofstream(dir.Path() + "/truth/earth.txt") << "kept\n";
   int status = 0;
