@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds scintomo and runs it on the bundled example
-# answer file (default: examples/nagoya_velocity_gLevel.txt) with the bundled data.
+# Installs what is needed, builds scintomo and runs the main job.
+#
+# Without an argument: the known-truth demonstration (tools/demo.sh):
+# synthetic observations of a known solar wind, a reconstruction from them,
+# scores at Earth against the truth, and pictures.
+# With an answer file: that run on the bundled example data (examples/data).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -eq 0 ]; then
+  exec bash "$root/tools/demo.sh"
+fi
 bash "$root/tools/install-deps.sh"
 bash "$root/tools/build.sh" build -DSCINTOMO_TESTS=OFF -DSCINTOMO_BENCH=OFF
-answers=${1:-$root/examples/nagoya_velocity_gLevel.txt}
+answers=$1
 # The bundled data tree stands for $DAT unless the caller has one.
 export DAT="${DAT:-$root/examples/data}"
 mkdir -p "$root/out"
