@@ -1,0 +1,74 @@
+// Helpers of the series and table tests: a scratch directory that is the
+// working directory for the length of a test, file contents, and the
+// Carrington table from 1985.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/lun.hpp"
+#include "output/series_files.hpp"
+#include "time/carrington.hpp"
+
+namespace scintomo::test {
+
+// A fresh directory made the working directory; the old one is restored and
+// the directory removed with everything in it at the end.
+class ScratchCwd {
+ public:
+  ScratchCwd() : old_(std::filesystem::current_path()) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "scintomo_series_XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+    std::filesystem::current_path(path_);
+    ResetRefusedOutputs();
+  }
+  ~ScratchCwd() {
+    iFreeAllLun();
+    ResetRefusedOutputs();
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::filesystem::path old_;
+  std::string path_;
+};
+
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::vector<std::string> ReadLines(const std::string& name) {
+  std::ifstream in(name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline void WriteFile(const std::string& name, const std::string& content) {
+  std::ofstream(name, std::ios::binary) << content;
+}
+
+// The run's Carrington start-date table (2000 rotations from 1985) and offset.
+struct CarringtonTable {
+  std::vector<double> JDCar = std::vector<double>(2000);
+  int NCoff = 0;
+  CarringtonTable() {
+    MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, JDCar.data());
+    int iYr = 1985;
+    float Doy = 1.0f;
+    NCoff = N_CARRINGTON(iYr, Doy);
+  }
+};
+
+}  // namespace scintomo::test
