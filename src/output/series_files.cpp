@@ -114,7 +114,7 @@ void EndIfOutputsRefused() {
 double FieldSafe(double value, int width, int decimals) {
   const double unit = std::pow(10.0, decimals);
   // Missing value: -9999.999, or as many nines as the field shows.
-  const double missing = std::max(kTableBad, -(DigitLimit(width - decimals - 2) - 1.0) / unit);
+  const double missing = std::max(kTableBad, -(DigitLimit(width - 2) - 1.0) / unit);
   if (IsBad(value) || !std::isfinite(value)) return missing;
   if (value < kTableBad) return std::max(kTableBad, missing);
   const double scaled = std::round(std::fabs(value) * unit);

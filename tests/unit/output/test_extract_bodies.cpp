@@ -218,6 +218,7 @@ TEST_F(UniformWind, MagneticSeriesAddsRadialAndSpiralFieldAndZero) {
 
 TEST_F(UniformWind, VolumeSeriesOfEarthIsNamedE3AndReadsTheVolumes) {
   SetUpRotation(2070.0f);
+  T1 += 6.0;  // the first days of the window before the reconstruction
   constexpr int nSub1 = 4;
   Grid<float, 2> XCBE3({2, nT * nSub1});
   for (int k = 1; k <= nT * nSub1; ++k) {
@@ -245,8 +246,8 @@ TEST_F(UniformWind, VolumeSeriesOfEarthIsNamedE3AndReadsTheVolumes) {
     EXPECT_NEAR(std::fmod(rec.hour, 6.0), 0.0, 1e-3) << lines[i];  // quarter days
     if (rec.values[1] == 400.0) {
       ++inside;
-      // Linear in 1/r^2 between levels: within 0.3% of 5/r^2 near 1 AU.
-      EXPECT_NEAR(rec.values[0], 5.0 / (rec.r * rec.r), 0.015) << lines[i];
+      // Linear between levels 0.1 AU apart: within 0.5% of 5/r^2 near 1 AU.
+      EXPECT_NEAR(rec.values[0], 5.0 / (rec.r * rec.r), 0.025) << lines[i];
     } else {
       ++outside;
       EXPECT_EQ(lines[i].substr(39), "-9999.999-9999.999") << lines[i];
