@@ -13,9 +13,11 @@
 #include "driver/phase_reading.hpp"
 #include "driver/reconstruction.hpp"
 #include "driver/screening.hpp"
+#include "driver/series_names.hpp"
 #include "driver/startup.hpp"
 #include "driver/workspace.hpp"
 #include "files/lun.hpp"
+#include "output/series_files.hpp"
 
 namespace scintomo {
 
@@ -37,7 +39,11 @@ void Run(int argc, char** argv) {
 
   const ObservationCounts counts = ReadObservations(params, *w, NCoff);
   RunState state = ScreenObservations(params, *w, counts, NCoff);
+  // The series and tables the run will write must not exist yet.
+  CheckRunSeriesNames(params, state, *w);
   Reconstruct(params, *w, state);
+  // A series or table found in the way at write time ends the run with status 2.
+  EndIfOutputsRefused();
 
   for (const char* phase : kPendingPhases) std::cout << " Phase not built yet, skipped: " << phase << '\n';
   std::cout.flush();

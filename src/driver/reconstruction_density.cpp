@@ -7,7 +7,8 @@
 #include <iostream>
 
 #include "console/say.hpp"
-#include "driver/pending_writers.hpp"
+#include "output/los_map.hpp"
+#include "output/m_s_comp.hpp"
 #include "driver/reconstruction_steps.hpp"
 #include "numerics/array_ops.hpp"
 #include "numerics/bad_values.hpp"
@@ -113,7 +114,7 @@ void DensityPhase(Passes& ps) {
   const LosPoints in = InsituPoints(w, nIn);
   MkPostd_in(g.XCBE, g.XCtbeg, g.XCtend, g.nDaysYr, p.RRS, kLevelStep, 0.05f, kNLngMax, kNLatMax, kNRadMax, g.NT,
              ShiftView(w.XCSHIFT, g.NT), NLG, kNLOSPts, GLevelsInUse(w), los, nIn, in);
-  if (last && p.BWRITELOS) PendingWriter("WriteLOSMapVG_in");
+  if (last && p.BWRITELOS) WriteLOSMapVG_in(1, kNLOSPts, NLG, nIn, g.NT, w.NBSG.view(), s.NCoff, los, in);
 
   const auto ddfact = FactorView(w.DDFACT, g.NT).flat();
   Get4DVal(1, g.XCBE, g.XCtbeg, g.XCtend, p.RRS, kLevelStep, kNLngMax, kNLatMax, kNRadMax, g.NT, ddfact,
@@ -146,7 +147,11 @@ void DensityPhase(Passes& ps) {
   float r = 0.0f;
   FixModeltdn(2, n, w.GOBSS.flat().first(N), w.GMOD2.flat().first(N), p.PWG, w.NBSG.flat().first(N), ps.GSIG,
               w.FIX.flat().first(N), w.GSSIG.flat().first(N), r);
-  if (last && p.BWRITEMS) PendingWriter("WriteM_SComp8");
+  if (last && p.BWRITEMS)
+    WriteM_SComp8(2, s.NCoff, g.XCINT, ps.iterG, "gts1941_00.txt", g.NT, NLG, nIn, p.PWG, r,
+                  {w.SRCGG.view(), w.DOYSG8.view(), w.XCEG.view(), w.GOBSS.view(), w.GMOD2.view(), w.FIX.view(),
+                   w.GSSIG.view(), w.NBSG.view()},
+                  los, in);
   w.GRATION.data()[ps.iterG] = r;
   if (NoLongerConverging(w.GRATION.data(), ps.iterG))
     std::cout << " THE SUMMED DENSITY RATIO IS NO LONGER CONVERGING\n";

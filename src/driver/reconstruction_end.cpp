@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "driver/pending_writers.hpp"
+#include "output/good_source.hpp"
 #include "driver/reconstruction_steps.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/fill_list_output.hpp"
@@ -46,11 +46,12 @@ void AfterLastPass(Passes& ps) {
   const RunState& s = ps.s;
   if (p.BSOURCE) {
     if (s.NLG != s.NLV) {
-      PendingWriter("WriteGoodSourceG");
+      WriteGoodSourceG(s.iSiteG, w.CGGFILES.view(), w.SRCGV.view(), w.NBSG.view(), s.NLG, s.N_ING);
       std::cout << " Out of sourcewrite for g\n";
-      PendingWriter("WriteGoodSourceV");
+      WriteGoodSourceV(s.iSiteV, w.CVGFILES.view(), w.SRCVG.view(), w.NBSV.view(), s.NLV, s.N_INV);
     } else {
-      PendingWriter("WriteGoodSourceGV");
+      WriteGoodSourceGV(s.iSiteG, w.CVGFILES.view(), w.SRCVG.view(), w.NBSV.view(), w.NBSG.view(), s.NLV,
+                        s.N_INV);
     }
   }
   ListRemoved("V", w.NBSV.view(), w.VOBS.view(), -9999.9f, w.SRCV.view(), w.XEV.view(), w.DOYSV8.view(), s.NLV,

@@ -5,7 +5,8 @@
 
 #include "console/say.hpp"
 #include "console/text.hpp"
-#include "driver/pending_writers.hpp"
+#include "output/los_map.hpp"
+#include "output/m_s_comp.hpp"
 #include "driver/reconstruction_steps.hpp"
 #include "numerics/array_ops.hpp"
 #include "tomography/fill_list_output.hpp"
@@ -60,7 +61,7 @@ void VelocityPhase(Passes& ps) {
   RequireShiftOn(ps, v);
   MkPostd_in(v.XCBE, v.XCtbeg, v.XCtend, v.nDaysYr, p.RRS, kLevelStep, 0.05f, kNLngMax, kNLatMax, kNRadMax, v.NT,
              ShiftView(w.XCSHIFT, v.NT), NLV, kNLOSPts, w.VelocitySet(), los, nIn, in);
-  if (last && p.BWRITELOS) PendingWriter("WriteLOSMapVG_in");
+  if (last && p.BWRITELOS) WriteLOSMapVG_in(0, kNLOSPts, NLV, nIn, v.NT, w.NBSV.view(), s.NCoff, los, in);
 
   // Change factors at the line-of-sight and in-situ points; the cube's
   // levels start at the source surface.
@@ -91,7 +92,11 @@ void VelocityPhase(Passes& ps) {
   float r = 0.0f;
   FixModeltdn(1, n, w.VOBS.flat().first(N), w.VMOD.flat().first(N), p.PWV, w.NBSV.flat().first(N), ps.VSIG,
               w.FIX.flat().first(N), w.VSSIG.flat().first(N), r);
-  if (last && p.BWRITEMS) PendingWriter("WriteM_SComp8");
+  if (last && p.BWRITEMS)
+    WriteM_SComp8(1, s.NCoff, v.XCINT, ps.iterV, "vts1941_00.txt", v.NT, NLV, nIn, p.PWV, r,
+                  {w.SRCV.view(), w.DOYSV8.view(), w.XCEV.view(), w.VOBS.view(), w.VMOD.view(), w.FIX.view(),
+                   w.VSSIG.view(), w.NBSV.view()},
+                  los, in);
   w.VRATION.data()[ps.iterV] = r;
   if (NoLongerConverging(w.VRATION.data(), ps.iterV))
     std::cout << " THE SUMMED VELOCITY RATIO IS NO LONGER CONVERGING\n";

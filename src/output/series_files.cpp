@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -51,7 +52,10 @@ std::string ComparisonTableName(std::string_view cTemplate, int iOffset, float X
   std::string name(cTemplate);
   name.resize(14, ' ');
   std::string rot, iter;
-  kRot.WriteFrom(rot, static_cast<std::int32_t>(std::floor(static_cast<double>(iOffset) + XCint1)) + 1);
+  // A rotation that is no number or has more than four digits is written
+  // as I4 writes it (asterisks); the conversion never leaves the integers.
+  const double after = std::floor(static_cast<double>(iOffset) + static_cast<double>(XCint1)) + 1.0;
+  kRot.WriteFrom(rot, static_cast<std::int32_t>(std::isfinite(after) ? std::clamp(after, -1.0e5, 1.0e5) : 1.0e5));
   kIter.WriteFrom(iter, iIter);
   name.replace(3, 4, rot);
   name.replace(8, 2, iter);

@@ -1,6 +1,5 @@
 // Helpers of the series and table tests: a scratch directory that is the
-// working directory for the length of a test, file contents, and the
-// Carrington table from 1985.
+// working directory for the length of a test, and file contents.
 #pragma once
 
 #include <stdlib.h>
@@ -13,7 +12,6 @@
 
 #include "files/lun.hpp"
 #include "output/series_files.hpp"
-#include "time/carrington.hpp"
 
 namespace scintomo::test {
 
@@ -58,17 +56,5 @@ inline std::vector<std::string> ReadLines(const std::string& name) {
 inline void WriteFile(const std::string& name, const std::string& content) {
   std::ofstream(name, std::ios::binary) << content;
 }
-
-// The run's Carrington start-date table (2000 rotations from 1985) and offset.
-struct CarringtonTable {
-  std::vector<double> JDCar = std::vector<double>(2000);
-  int NCoff = 0;
-  CarringtonTable() {
-    MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, JDCar.data());
-    int iYr = 1985;
-    float Doy = 1.0f;
-    NCoff = N_CARRINGTON(iYr, Doy);
-  }
-};
 
 }  // namespace scintomo::test

@@ -12,6 +12,7 @@
 #include "numerics/bad_values.hpp"
 #include "output/extract_bodies.hpp"
 #include "output_test_util.hpp"
+#include "../input/ips_test_util.hpp"
 #include "output/series_files.hpp"
 #include "time/calendar.hpp"
 #include "time/carrington.hpp"
@@ -56,8 +57,7 @@ double DayIn(double JD, int iYrRef) {
 // on a reconstruction of one rotation: maps, shift cube, change factors.
 class UniformWind : public testing::Test {
  protected:
-  static void SetUpTestSuite() { table_ = new test::CarringtonTable; }
-  static void TearDownTestSuite() { delete table_; }
+  static void SetUpTestSuite() { table_ = &test::CarringtonTable::Get(); }
 
   // Grid around rotation `rotation` (absolute): map ranges one rotation
   // either side, time range from a few days before its start to after its end.
@@ -81,7 +81,7 @@ class UniformWind : public testing::Test {
                table_->JDCar.data());
   }
 
-  static test::CarringtonTable* table_;
+  static const test::CarringtonTable* table_;
   test::ScratchCwd dir;
   std::array<bool, 16> earth = [] {
     std::array<bool, 16> flags{};
@@ -98,7 +98,7 @@ class UniformWind : public testing::Test {
   Grid<float, 4> DVFACT{{nLng, nLat, nRad, nT}, 1.0f};
   Grid<float, 4> DDFACT{{nLng, nLat, nRad, nT}, 1.0f};
 };
-test::CarringtonTable* UniformWind::table_ = nullptr;
+const test::CarringtonTable* UniformWind::table_ = nullptr;
 
 TEST_F(UniformWind, EarthSeriesReads400AndFiveOverRSquaredAtEarthsPosition) {
   SetUpRotation(2070.0f);
@@ -262,6 +262,7 @@ TEST(SeriesNames, RotationInF8Point3AndTheTablesOfBothExtractions) {
   EXPECT_EQ(BodySeriesName("E3", 1000, 885.5f), "E3_1885.500");
   EXPECT_EQ(ComparisonTableName("vts1941_00.txt", 2000, 70.2f, 9), "vts2071_09.txt");
   EXPECT_EQ(ComparisonTableName("gts1941_00.txt", 2000, 69.99f, 18), "gts2070_18.txt");
+  EXPECT_EQ(ComparisonTableName("vts1941_00.txt", 0, BadR4(), 0), "vts****_00.txt");
   EXPECT_EQ(GoodSourceName("nagoya.2008", 'v'), "nvgoya.2008");
   EXPECT_EQ(GoodSourceName("   ", 'v'), "");
 }
