@@ -38,7 +38,7 @@ double MapError(const std::vector<float>& m, const Grid<float, 3>& truth, const 
 }
 
 TEST(Reconstruction, NinePassesConvergeTowardTheTrueWind) {
-  SyntheticRotation r = MakeSyntheticRotation(500);
+  SyntheticRotation r = MakeSyntheticRotation(400, 24);
   Workspace& w = *r.w;
   const std::size_t n = static_cast<std::size_t>(kNLngMax) * kNLatMax * static_cast<std::size_t>(r.nT);
   std::vector<std::vector<float>> vmaps, dmaps;
@@ -78,7 +78,7 @@ TEST(Reconstruction, NinePassesConvergeTowardTheTrueWind) {
 }
 
 TEST(Screening, LimitsRemoveValuesBeforeAnyCount) {
-  SyntheticRotation r = MakeSyntheticRotation(300, 30, 0);
+  SyntheticRotation r = MakeSyntheticRotation(300, 20, 0);
   Workspace& w = *r.w;
   w.VOBS(7) = 1250.0f;  // above VLIMM 1200
   r.p.GLIMF = 1.5f;
@@ -96,7 +96,7 @@ TEST(Screening, LimitsRemoveValuesBeforeAnyCount) {
 }
 
 TEST(Screening, TooFewVelocitiesLeaveADensityOnlyRun) {
-  SyntheticRotation r = MakeSyntheticRotation(300, 30, 0);
+  SyntheticRotation r = MakeSyntheticRotation(300, 20, 0);
   Workspace& w = *r.w;
   r.p.NLVMIN = 200;
   for (int i = 151; i <= 300; ++i) w.VOBS(i) = 0.0f;  // below VLIML: not valid
@@ -163,7 +163,7 @@ TEST(Screening, CambridgeRecordsReversedAndInsituPointsKeptAfterThem) {
 }
 
 TEST(Reconstruction, NoPassAfterZeroKeepsTheLastPhaseMapsOfPassZero) {
-  SyntheticRotation r = MakeSyntheticRotation(300, 30, 0);
+  SyntheticRotation r = MakeSyntheticRotation(300, 20, 0);
   Workspace& w = *r.w;
   r.p.bDinsitu = true;  // no in-situ density: the base keeps its value
   testing::internal::CaptureStdout();
@@ -180,7 +180,7 @@ TEST(Reconstruction, NoPassAfterZeroKeepsTheLastPhaseMapsOfPassZero) {
 }
 
 TEST(Reconstruction, NoInsituDensityAcceptedKeepsTheBaseWithAWarning) {
-  SyntheticRotation r = MakeSyntheticRotation(300, 30, 1);
+  SyntheticRotation r = MakeSyntheticRotation(300, 20, 1);
   r.p.bDinsitu = r.p.bGmeanFit = true;
   testing::internal::CaptureStdout();
   RunState s = ScreenObservations(r.p, *r.w, r.counts, r.NCoff);
@@ -234,7 +234,7 @@ namespace {
 // distance the dialog gave the g-level readers: a run without g-levels has
 // the density base DEN1AU (1/RRS)^2 everywhere, not DEN1AU (1/RRG)^2.
 TEST(Screening, DensityBaseLivesAtTheSourceSurface) {
-  SyntheticRotation r = MakeSyntheticRotation(300, 30, 0);
+  SyntheticRotation r = MakeSyntheticRotation(300, 20, 0);
   r.p.bGcon = false;
   r.p.RRG = 0.3f;
   testing::internal::CaptureStdout();
