@@ -46,14 +46,16 @@ class Volume:
         """The index-th number after a header label."""
         return float(self.header[label].replace("/", " ").split()[index])
 
+    def offset(self):
+        return float(self.header.get("Carrington offset", "0") or 0)
+
     def carrington_time(self):
         """Absolute Carrington time of the file (rotation plus fraction)."""
-        return _carrington(self.header["Carrington time"])
+        return _carringtons(self.header["Carrington time"])[0] + self.offset()
 
     def carrington(self):
         """Absolute Carrington variable of each longitude index (index 1 is the latest)."""
-        lo, hi = (_carrington(" ".join(self.header["Carrington limits of array (start/end)"].split()[2 * i:2 * i + 2]))
-                  for i in range(2))
+        lo, hi = (x + self.offset() for x in _carringtons(self.header["Carrington limits of array (start/end)"]))
         nlng = self.dims[0]
         return hi - np.arange(nlng) * (hi - lo) / (nlng - 1)
 
@@ -66,12 +68,16 @@ class Volume:
         return r0 + np.arange(self.dims[2]) * dr
 
 
-def _carrington(text):
-    """'2070 .5000' (rotation, then fraction from its decimal point) -> 2070.5."""
-    parts = text.split()
-    if len(parts) >= 2 and parts[1].startswith("."):
-        return float(parts[0]) + float(parts[1])
-    return float(parts[0])
+def _carringtons(text):
+    """Carrington values of a header line: '2070 .5000' (rotation, then the
+    fraction from its decimal point) is 2070.5; '5.0200' is 5.02."""
+    parts, values = text.split(), []
+    for k, p in enumerate(parts):
+        if p.startswith(".") and k > 0 and "." not in parts[k - 1]:
+            values[-1] += float(p)
+        else:
+            values.append(float(p))
+    return values
 
 
 def _fields(line, width):
