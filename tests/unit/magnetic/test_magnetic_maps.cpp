@@ -374,6 +374,30 @@ TEST(MapReadTimes, TooFewMapsGiveNoFieldAndABadArray) {
   EXPECT_TRUE(std::all_of(B.begin(), B.end(), [](float v) { return IsBad(v); }));
 }
 
+TEST(MapReadTimes, FixedSpacesAreCheckedBeforeAnyMapIsRead) {
+  TempDir dir;
+  WriteDipoleSequence(dir, false, 2069, 2071);
+  std::vector<float> XCt(nTimeMax + 1, 70.5f);
+  std::vector<float> B(kLng * kLat * XCt.size());
+  struct Case {
+    int nTim, nLng, nLat;
+    const char* message;
+  };
+  const Case cases[] = {{nTimeMax + 1, kLng, kLat, "scratch space. Increase nBinFileMax or nTimeMax"},
+                        {1, 73, 56, "scratch space. Increase nBinTempMax"}};
+  for (const Case& c : cases) {
+    int status = -1;
+    float rss = 0;
+    const std::string out = Output([&] {
+      MapReadTimes(dir.path() + "wso*", BList_WSO, BRead_WSO, 2000, c.nTim, XCt.data(), 69.5f, 72.5f, c.nLng,
+                   c.nLat, View<float, 3>(B.data(), {c.nLng, c.nLat, c.nTim}), rss);
+    }, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(Joined(out).find(std::string("%MapReadTimes-E-Not enough, ") + c.message), std::string::npos) << out;
+    EXPECT_EQ(Joined(out).find("BListAll"), std::string::npos) << out;
+  }
+}
+
 TEST(T3DReadB, SourceSurfaceOtherThanTheTomographysEndsTheRun) {
   TempDir dir;
   WriteDipoleSequence(dir, false, 2069, 2071);
