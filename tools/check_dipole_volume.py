@@ -40,8 +40,9 @@ def main():
         header, rows = read_volume(path)
         n_lng, n_lat, n_rad, _ = (int(v) for v in header["Dimensions (nLng,nLat,nRad,nTim)"].split())
         rrs = float(header["Radial reference distance (AU)"])
-        xc_time = float(header["Carrington time"])
-        beg, end = (float(v) for v in header["Carrington limits of array (start/end)"].split())
+        offset = int(header["Carrington offset"])  # header times are relative to it
+        xc_time = offset + float(header["Carrington time"])
+        beg, end = (offset + float(v) for v in header["Carrington limits of array (start/end)"].split())
         tilt = math.radians(args.tilt + args.drift * (xc_time - 0.5 - args.first))
         amplitude = 1000.0 * rrs * rrs
         worst, total, count, bad = 0.0, 0.0, 0, 0
