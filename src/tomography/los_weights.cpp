@@ -1,7 +1,9 @@
 // Line-of-sight weights of IPS and Thomson-scattering observations.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "console/say.hpp"
 #include "tomography/los_weights.hpp"
@@ -23,6 +25,116 @@ constexpr float RSUN = 0.004652402f;
 
 bool IsIpsType(int type) { return type >= 1 && type <= 3; }
 bool IsThomsonType(int type) { return type >= 5 && type <= 7; }
+
+// IPS weight of type 1-3 at distance z (AU) to a relative accuracy of about
+// 1e-7: the integral of AIPS_WTF in double precision by composite Simpson
+// over the wave numbers where the integrand is not cut off ((a q)^2/2 < 10),
+// with about 64 intervals per half period of the Fresnel filter
+// sin^2(F q^2 / 4 pi). The halving Simpson of AIPS_WTF can stop early on
+// this oscillating integrand (two estimates agreeing by chance): its values
+// scatter by up to about 3e-5 around the integral.
+double IpsWeightIntegral(int type, double z) {
+  const double zk = z * kAUkm;
+  const double a = THETAS[type - 1] * (3.14159265358979 / 180.0) / 3600.0 * zk;
+  const double F = (0.29979247 / FREQS[type - 1]) * zk;
+  const double qc = std::sqrt(20.0) / a;
+  const double halfPeriods = F * qc * qc / 12.566371 / 3.14159265358979;
+  const int intervals = 2 * static_cast<int>(std::clamp(128.0 * std::ceil(halfPeriods), 1024.0, 1048576.0));
+  const double h = qc / intervals;
+  double sum = 0.0;
+  for (int i = 1; i <= intervals; ++i) {
+    const double q = i * h;
+    double x = F * q * q / 12.566371;
+    while (x >= 0.7) x -= static_cast<double>(6283.1855f);  // as the single-precision integrand
+    const double sx = std::sin(x);
+    const double f = sx * sx * std::exp(-(a * q) * (a * q) / 2.0) / (q * q);
+    sum += f * (i == intervals ? 1.0 : (i % 2 ? 4.0 : 2.0));
+  }
+  return h / 3.0 * sum;
+}
+
+// Node spacing of the IPS weight table in ln z. ln w is a smooth, slowly
+// bending function of ln z, so cubic interpolation at this spacing is
+// accurate to better than 1e-6.
+constexpr double kTableStep = 0.02;
+
+// IPS weights of type 1-3 for z in [zLo, zHi]: ln w at nodes evenly spaced
+// in ln z, one extra node beyond each end, interpolated by the cubic through
+// the four nearest nodes. A few hundred accurate integrals replace the
+// halving quadratures of every segment of every line of sight.
+class IpsWeightTable {
+ public:
+  IpsWeightTable() = default;  // holds nothing: every weight is integrated directly
+  IpsWeightTable(int type, float zLo, float zHi)
+      : lnLo_(std::log(static_cast<double>(zLo)) - kTableStep) {
+    const double span = std::log(static_cast<double>(zHi)) - std::log(static_cast<double>(zLo));
+    const int nodes = static_cast<int>(std::ceil(span / kTableStep)) + 4;
+    lnW_.resize(static_cast<std::size_t>(nodes));
+#pragma omp parallel for schedule(dynamic, 4)
+    for (int k = 0; k < nodes; ++k)
+      lnW_[static_cast<std::size_t>(k)] =
+          std::log(IpsWeightIntegral(type, std::exp(lnLo_ + k * kTableStep)));
+  }
+
+  float operator()(float z) const {
+    const double t = (std::log(static_cast<double>(z)) - lnLo_) / kTableStep;
+    const int last = static_cast<int>(lnW_.size()) - 3;
+    const int i = std::clamp(static_cast<int>(std::floor(t)), 1, last);
+    const double f = t - i;
+    const double* y = &lnW_[static_cast<std::size_t>(i - 1)];
+    // Lagrange cubic through the nodes i - 1 .. i + 2 at fraction f beyond node i.
+    const double lnW = -f * (f - 1.0) * (f - 2.0) / 6.0 * y[0] +
+                       (f + 1.0) * (f - 1.0) * (f - 2.0) / 2.0 * y[1] -
+                       (f + 1.0) * f * (f - 2.0) / 2.0 * y[2] +
+                       (f + 1.0) * f * (f - 1.0) / 6.0 * y[3];
+    return static_cast<float>(std::exp(lnW));
+  }
+
+ private:
+  double lnLo_ = 0.0;
+  std::vector<double> lnW_;
+};
+
+// Observer distances that give segment distances the table can hold.
+bool UsableDistance(float D) { return std::isfinite(D) && D > 0.0f && D < 1.0e6f; }
+
+// Distance of the segment at s observer distances along a line of sight of
+// elongation E (degrees) from an observer at D AU from the Sun, in AU.
+float SegmentDistance(float s, float D, float E) {
+  const float cosE = std::cos(E * kPi / 180.0f);
+  return D * std::sqrt(std::max((s - 2.0f * cosE) * s + 1.0f, 0.0f));
+}
+
+// Weights of the IPS type NLOSW: the table holds the distances z = s D of
+// every segment of the lines of sight with a usable D; any other line of
+// sight is integrated directly.
+void IpsWeights(int NLOSW, float dS, int nLOS, int nObs, std::span<const float> Elong,
+                std::span<const float> D, View<float, 2> WTS, float PWR) {
+  float dLo = 0.0f, dHi = 0.0f;
+  for (int i = 0; i < nObs; ++i) {
+    const float Di = D[static_cast<std::size_t>(i)];
+    if (!UsableDistance(Di)) continue;
+    dLo = dLo == 0.0f ? Di : std::min(dLo, Di);
+    dHi = std::max(dHi, Di);
+  }
+  const IpsWeightTable table =
+      dHi > 0.0f
+          ? IpsWeightTable(NLOSW, 0.5f * dS * dLo, (static_cast<float>(nLOS) - 0.5f) * dS * dHi)
+          : IpsWeightTable();
+  const float power = 2.0f * (2.0f - PWR);
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nObs; ++i) {
+    const float Di = D[static_cast<std::size_t>(i - 1)];
+    const float Ei = Elong[static_cast<std::size_t>(i - 1)];
+    const bool tabled = UsableDistance(Di);
+    for (int m = 1; m <= nLOS; ++m) {
+      const float s = (static_cast<float>(m) - 0.5f) * dS;
+      float w = tabled ? table(s * Di) : AIPS_WTF(NLOSW, s * Di);
+      if (power != 0.0f) w = w / std::pow(SegmentDistance(s, Di, Ei), power);
+      WTS(m, i) = w;
+    }
+  }
+}
 
 }  // namespace
 
@@ -75,23 +187,17 @@ void MkLOSWeightsm(int NLOSW, float dS, int nLOS, int nObs, std::span<const floa
         "no line-of-sight weighting for weight type " + std::to_string(NLOSW));
     return;
   }
-  const float power = 2.0f * (2.0f - PWR);
+  if (NLOSW < 5) {
+    IpsWeights(NLOSW, dS, nLOS, nObs, Elong, D, WTS, PWR);
+    return;
+  }
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nObs; ++i) {
     const float Di = D[static_cast<std::size_t>(i - 1)];
     const float Ei = Elong[static_cast<std::size_t>(i - 1)];
     for (int m = 1; m <= nLOS; ++m) {
       const float s = (static_cast<float>(m) - 0.5f) * dS;
-      if (NLOSW < 5) {
-        float w = AIPS_WTF(NLOSW, s * Di);
-        if (power != 0.0f) {
-          const float R = std::sqrt((s - 2.0f * Di * std::cos(Ei * kPi / 180.0f)) * s + Di * Di);
-          w = w / std::pow(R, power);
-        }
-        WTS(m, i) = w;
-      } else {
-        WTS(m, i) = THOM_WTF(Di, s * Di, std::fabs(Ei), NLOSW - 4) * dS * Di;
-      }
+      WTS(m, i) = THOM_WTF(Di, s * Di, std::fabs(Ei), NLOSW - 4) * dS * Di;
     }
   }
 }

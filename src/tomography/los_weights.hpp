@@ -16,8 +16,13 @@ namespace scintomo {
 //   Elong     elongation of each line of sight, degrees (the sign is ignored)
 //   D         observer's distance from the Sun, AU
 //   PWR       radial fall-off power of the density fluctuations: IPS weights
-//             are divided by R^(2(2 - PWR)), R the segment's distance
+//             are divided by R^(2(2 - PWR)), R the segment's distance from
+//             the Sun in AU
 // Segment m is centred at (m - 1/2) dS observer distances from the observer.
+// The IPS weight of a segment depends only on its distance z = s D from the
+// observer: it is integrated at the nodes of a table in log z spanning the
+// distances of the call and interpolated from there (within 1e-6 of the
+// quadrature, a tenth of its tolerance).
 // A weight type without constants ends the run through Say.
 // Observations are independent: the loop runs on OpenMP threads.
 void MkLOSWeightsm(int NLOSW, float dS, int nLOS, int nObs, std::span<const float> Elong,
@@ -39,8 +44,9 @@ float IPSFuncQ(float q, float F, float a);
 float THOM_WTF(float D, float s, float E, int k);
 
 // Integral of f over [a, b] by Simpson's rule with successive halving of the
-// step: stops when an estimate changes by no more than tol times itself
-// (tol 1.0e-4 when not positive) or after nmax halvings (at least 2). n
+// step: starts with the three-point rule and stops when an estimate changes
+// by no more than tol times itself (tol 1.0e-4 when not positive) or after
+// nmax further halvings (at least 2), i.e. at most 2^(nmax+1) intervals. n
 // returns twice the number of intervals of the last step. Sums are kept in
 // double precision.
 template <class Func>
@@ -51,10 +57,11 @@ float Simpson(Func&& f, float a, float b, float tol, int nmax, int& n) {
   if (a == b) return 0.0f;
   const double width = static_cast<double>(b) - static_cast<double>(a);
   // Trapezoid sums T(h) with the step halved each time; Simpson = (4 T(h/2) - T(h))/3.
+  // Step 0 is the three-point rule; nmax halvings follow it at most.
   double trap = 0.5 * width * (static_cast<double>(f(a)) + static_cast<double>(f(b)));
   int intervals = 1;
   double simpson = 0.0;
-  for (int halving = 1; halving <= nmax; ++halving) {
+  for (int halving = 0; halving <= nmax; ++halving) {
     const double h = width / intervals;
     double mid = 0.0;
     for (int i = 0; i < intervals; ++i)
@@ -64,7 +71,7 @@ float Simpson(Func&& f, float a, float b, float tol, int nmax, int& n) {
     const double simpsonNew = (4.0 * trapNew - trap) / 3.0;
     trap = trapNew;
     n = 2 * intervals;
-    if (halving > 1 && std::fabs(simpsonNew - simpson) <= tol * std::fabs(simpson)) {
+    if (halving > 0 && std::fabs(simpsonNew - simpson) <= tol * std::fabs(simpson)) {
       simpson = simpsonNew;
       break;
     }
