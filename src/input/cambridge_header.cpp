@@ -2,7 +2,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <istream>
 #include <span>
 #include <string>
@@ -11,6 +10,7 @@
 #include "console/ask.hpp"
 #include "console/say.hpp"
 #include "console/text.hpp"
+#include "files/foreign.hpp"
 #include "input/cambridge.hpp"
 #include "time/calendar.hpp"
 
@@ -29,20 +29,6 @@ std::string Translate(std::string_view logical) {
 std::string AsDirectory(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir;
-}
-
-// True when cDir holds a file of the letter + 5 digits + extension form.
-bool HasMaps(const std::string& cDir, char letter, std::string_view extension) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(cDir, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != 6 + extension.size() || name[0] != letter || name.substr(6) != extension)
-      continue;
-    bool digits = true;
-    for (std::size_t k = 1; k < 6; ++k) digits = digits && name[k] >= '0' && name[k] <= '9';
-    if (digits) return true;
-  }
-  return false;
 }
 
 // Numbers after a keyword in a header line.
@@ -100,10 +86,18 @@ std::string GipsyDirectory(std::string_view cLogical) {
 void SetGipsy(std::string_view cLogical, std::string& cDir, std::int32_t& iEdited,
               std::int32_t& MJDfirst, std::int32_t& MJDlast) {
   cDir = GipsyDirectory(cLogical);
-  if (Translate(cLogical).empty() && Translate("$DAT").empty())
-    Say("SetGipsy", "W", cLogical, "no translation for logical name");
-  const bool unedited = !cDir.empty() && HasMaps(cDir, 'g', ".");
-  const bool edited = !cDir.empty() && HasMaps(cDir, 'e', ".dat");
+  // The maps are looked for through the logical name, or through $DAT and its
+  // subdirectory "cambridge" when the name is undefined; SetLog2Dir reports
+  // where they are, and finds none when the current directory holds maps of
+  // the same kind too.
+  const bool own = !Translate(cLogical).empty();
+  const std::string logical(own ? Trimmed(cLogical) : std::string_view("$DAT"));
+  const std::string prefix = own ? "" : "cambridge/";
+  std::string found;
+  SetLog2Dir(-2, logical, prefix + "g?????.", found);
+  const bool unedited = !found.empty();
+  SetLog2Dir(-2, logical, prefix + "e?????.dat", found);
+  const bool edited = !found.empty();
   if (edited == unedited) {
     std::int32_t answer = 0;
     AskWhat("Edited data, Unedited data$0$0", answer);
@@ -111,6 +105,8 @@ void SetGipsy(std::string_view cLogical, std::string& cDir, std::int32_t& iEdite
   } else {
     iEdited = edited ? 1 : 0;
   }
+  if (!own && Translate("$DAT").empty())
+    Say("SetGipsy", "W", cLogical, "no translation for logical name");
   MJDfirst = 48180;
   MJDlast = 49622;
 }

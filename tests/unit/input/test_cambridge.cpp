@@ -1,5 +1,8 @@
 // Cambridge g-maps: header checks, hexadecimal counts and calibration, cell
 // geometry, the backward day walk and its start-day adjustment.
+#include <unistd.h>
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -239,23 +242,64 @@ TEST(CambridgeSetGipsy, KindFromTheFilesPresentAndTheSpan) {
   std::string dir;
   std::int32_t iEdited = -1, first = 0, last = 0;
   setenv("SCINTOMO_TEST_CAM", input_test::DataPath("cambridge/unedited").c_str(), 1);
+  testing::internal::CaptureStdout();
   SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
+  std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(dir, input_test::DataPath("cambridge/unedited/"));
   EXPECT_EQ(iEdited, 0);
   EXPECT_EQ(first, 48180);
   EXPECT_EQ(last, 49622);
+  // Where the maps were found is reported.
+  EXPECT_NE(out.find("contains files matching g?????."), std::string::npos) << out;
   setenv("SCINTOMO_TEST_CAM", input_test::DataPath("cambridge/edited").c_str(), 1);
+  testing::internal::CaptureStdout();
   SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
+  out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(iEdited, 1);
+  EXPECT_NE(out.find("contains files matching e?????.dat"), std::string::npos) << out;
   // Neither kind present: the question decides; the default is edited.
   setenv("SCINTOMO_TEST_CAM", input_test::DataPath("insitu").c_str(), 1);
   std::istringstream in("\n");
   std::ostringstream prompts;
   AskSetStreams(in, prompts);
+  testing::internal::CaptureStdout();
   SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
+  testing::internal::GetCapturedStdout();
   AskResetStreams();
   EXPECT_EQ(iEdited, 1);
   EXPECT_NE(prompts.str().find("Edited data"), std::string::npos);
+}
+
+// Maps of the same kind in the current directory and in the logical's
+// directory: SetLog2Dir says both hold them and finds none, so the kind is
+// asked for instead of being taken silently from one of them.
+TEST(CambridgeSetGipsy, CurrentDirectoryWithMapsTooAsksForTheKind) {
+  const std::string edited = input_test::DataPath("cambridge/edited");
+  setenv("SCINTOMO_TEST_CAM", edited.c_str(), 1);
+  const std::filesystem::path here =
+      std::filesystem::temp_directory_path() / ("scintomo_gipsy_" + std::to_string(getpid()));
+  std::filesystem::create_directories(here);
+  std::filesystem::copy_file(edited + "/e48400.dat", here / "e48400.dat",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(here);
+  std::istringstream in("Unedited\n");
+  std::ostringstream prompts;
+  AskSetStreams(in, prompts);
+  std::string dir;
+  std::int32_t iEdited = -1, first = 0, last = 0;
+  testing::internal::CaptureStdout();
+  SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::erase(out, '\n');  // Say's 80-column records joined again
+  AskResetStreams();
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(here);
+  EXPECT_NE(out.find("both contain files matching e?????.dat: logical has been undefined"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(prompts.str().find("Edited data"), std::string::npos);
+  EXPECT_EQ(iEdited, 0);
 }
 
 }  // namespace
