@@ -101,7 +101,7 @@ void AskForecastDay(RunParameters& p, CarringtonTableRef& table) {
   double mjd_now = 0, yr = 0;
   Julian(10, iYr, doy, mjd_now, yr);
   std::cout << "First MJD =" << p.MJDFRST << "   Last MJD =" << p.MJDLAST
-            << "   Current MJD =" << cFlt2StrForDialog(static_cast<float>(mjd_now), 4) << '\n';
+            << "   Current MJD =" << DblTextForDialog(mjd_now, 5) << '\n';
 
   p.MJDpick = mjd_now;
   AskR8("Modified Julian Day (0 = STOP)$" + std::to_string(p.MJDFRST) + "$" + DblTextForDialog(mjd_now, 5) + "$0$",

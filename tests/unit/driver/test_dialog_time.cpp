@@ -121,7 +121,13 @@ TEST_F(DialogTime, ForecastDaySetsHeaderEntryAndInterval) {
   RotationBounds(p, Table());
   const auto r = RunStep("\n", [&] { AskReconstructionTime(p, Table()); });
   ASSERT_EQ(r.status, -1) << r.output;
-  EXPECT_NE(r.output.find("First MJD =46100   Last MJD =60000   Current MJD ="), std::string::npos) << r.output;
+  const std::string current = "First MJD =46100   Last MJD =60000   Current MJD =";
+  const std::size_t at = r.output.find(current);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  // The present time is printed as precisely as the question's default shows it.
+  const std::size_t from = at + current.size();
+  const std::string now = r.output.substr(from, r.output.find('\n', from) - from);
+  EXPECT_NE(r.output.find("< " + now + " >"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("      (This MJD is "), std::string::npos);
   EXPECT_EQ(p.NC, 0);
   EXPECT_EQ(p.MJDcntr, p.MJDpick);
