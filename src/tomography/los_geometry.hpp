@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "input/observation_set.hpp"
 #include "numerics/array_view.hpp"
+#include "numerics/extent_check.hpp"
 #include "tomography/grid.hpp"
 
 namespace scintomo {
@@ -48,6 +50,23 @@ struct LosPoints {
   View<float, 2> VFAC;          // DVFACT at the point
   View<float, 2> DFAC;          // DDFACT at the point
 };
+
+// Ends the run when the per-point arrays are not laid out as (nPts, nObs).
+inline void CheckLosPoints(std::string_view routine, const LosPoints& p, int nPts, int nObs) {
+  const std::array<int, 2> e{nPts, nObs};
+  CheckExtents(routine, "XCTIM", p.XCTIM, e);
+  CheckExtents(routine, "XLONP", p.XLONP, e);
+  CheckExtents(routine, "XLAT", p.XLAT, e);
+  CheckExtents(routine, "RPX", p.RPX, e);
+  CheckExtents(routine, "XLON", p.XLON, e);
+  CheckExtents(routine, "XLPROJ", p.XLPROJ, e);
+  CheckExtents(routine, "XCTPR", p.XCTPR, e);
+  CheckExtents(routine, "LON", p.LON, e);
+  CheckExtents(routine, "LAT", p.LAT, e);
+  CheckExtents(routine, "ITIM", p.ITIM, e);
+  CheckExtents(routine, "VFAC", p.VFAC, e);
+  CheckExtents(routine, "DFAC", p.DFAC, e);
+}
 
 // Owning storage of the per-point arrays for up to nObsMax observations of
 // nPts points each; Points(nObs) hands out views of the first nObs columns.

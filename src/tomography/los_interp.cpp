@@ -7,6 +7,7 @@
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
 #include "tomography/los_geometry.hpp"
+#include "numerics/extent_check.hpp"
 
 namespace scintomo {
 namespace {
@@ -38,11 +39,15 @@ void Get4DVal(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float d
               int nLat, int nRad, int nT, std::span<const float> Array, int nPts,
               std::span<const double> T, std::span<const float> XC, std::span<const float> Lat,
               std::span<const float> R, std::span<float> Out) {
-  assert(Array.size() >= static_cast<std::size_t>(nLng) * nLat * nRad * nT * nComp);
-  assert(Out.size() >= static_cast<std::size_t>(nComp) * nPts);
+  CheckExtents("Get4DVal", "XCBE", XCBE, {2, nT});
+  CheckLength("Get4DVal", "Array",  Array.size(),
+              static_cast<std::size_t>(nLng) * nLat * nRad * nT * nComp);
   const auto np = static_cast<std::size_t>(nPts);
-  assert(T.size() >= np && XC.size() >= np && Lat.size() >= np && R.size() >= np);
-  (void)np;
+  CheckLength("Get4DVal", "Out", Out.size(), static_cast<std::size_t>(nComp) * np, true);
+  CheckLength("Get4DVal", "T", T.size(), np, true);
+  CheckLength("Get4DVal", "XC", XC.size(), np, true);
+  CheckLength("Get4DVal", "Lat", Lat.size(), np, true);
+  CheckLength("Get4DVal", "R", R.size(), np, true);
   for (int i = 0; i < nPts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     Get4DValAt(nComp, XCBE, T1, T2, RRS, dR, nLng, nLat, nRad, nT, Array.data(), T[k], XC[k],
@@ -63,10 +68,13 @@ float Get3DTValAt(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int n
 void Get3DTVal(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
                std::span<const float> Map, int nPts, std::span<const float> XC,
                std::span<const float> Lat, std::span<const double> T, std::span<float> Out) {
-  assert(Map.size() >= static_cast<std::size_t>(nLng) * nLat * nT);
+  CheckExtents("Get3DTVal", "XCBE", XCBE, {2, nT});
+  CheckLength("Get3DTVal", "Map", Map.size(), static_cast<std::size_t>(nLng) * nLat * nT);
   const auto np = static_cast<std::size_t>(nPts);
-  assert(Out.size() >= np && XC.size() >= np && Lat.size() >= np && T.size() >= np);
-  (void)np;
+  CheckLength("Get3DTVal", "Out", Out.size(), np, true);
+  CheckLength("Get3DTVal", "XC", XC.size(), np, true);
+  CheckLength("Get3DTVal", "Lat", Lat.size(), np, true);
+  CheckLength("Get3DTVal", "T", T.size(), np, true);
   for (int i = 0; i < nPts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     Out[k] = Get3DTValAt(XCBE, T1, T2, nLng, nLat, nT, Map.data(), XC[k], Lat[k], T[k]);

@@ -10,6 +10,7 @@
 #include "time/carrington.hpp"
 #include "time/ecliptic.hpp"
 #include "tomography/los_geometry.hpp"
+#include "numerics/extent_check.hpp"
 
 namespace scintomo {
 namespace {
@@ -81,6 +82,10 @@ void MkPostd_in(XcbeView XCBE, double T1, double T2, int nDaysYr, float RRS, flo
                 int nLng, int nLat, int nRad, int nT, View<const float, 5> XCSHIFT, int nObs,
                 int nPts, const ObservationSet& obs, const LosPoints& los, int nIn,
                 const LosPoints& insitu) {
+  CheckExtents("MkPostd_in", "XCBE", XCBE, {2, nT});
+  CheckExtents("MkPostd_in", "XCSHIFT", XCSHIFT, {nLng, nLat, nRad, nT, 3});
+  CheckLosPoints("MkPostd_in", los, nPts, nObs);
+  CheckLosPoints("MkPostd_in", insitu, 1, nIn);
   for (int i = 1; i <= nObs + nIn; ++i) {
     if (!UsableObservation(obs, i))
       Say("MkPostd_in", "E", "Stop",

@@ -13,6 +13,7 @@
 #include "tomography/grid_sphere.hpp"
 #include "tomography/map_update.hpp"
 #include "tomography/time_smooth.hpp"
+#include "numerics/extent_check.hpp"
 
 namespace scintomo {
 namespace {
@@ -180,6 +181,24 @@ void Spread(const UpdateArgs& a) {
   }
 }
 
+// Ends the run unless the arrays are laid out for the counts of the call.
+void CheckUpdateExtents(const UpdateArgs& a, const char* me) {
+  const std::array<int, 3> cube{a.nLng, a.nLat, a.nT};
+  CheckExtents(me, "map", a.MAP, cube);
+  CheckExtents(me, "segment shares", a.WTIJ, {a.nLOS, a.nObs});
+  CheckLosPoints(me, a.los, a.los.XCTIM.extent(0), a.nObs);
+  CheckLosPoints(me, a.insitu, 1, a.nIn);
+  CheckExtents(me, "ANMAP", a.w.ANMAP, cube);
+  CheckExtents(me, "AWTMAP", a.w.AWTMAP, cube);
+  CheckExtents(me, "MAV", a.w.MAV, cube);
+  CheckExtents(me, "FIXM", a.w.FIXM, cube);
+  CheckExtents(me, "WTSM", a.w.WTSM, cube);
+  CheckExtents(me, "MEANF", a.w.MEANF, cube);
+  CheckExtents(me, "FIXM2", a.w.FIXM2, cube);
+  CheckExtents(me, "WTP", a.w.WTP, {a.nLOS, a.nObs});
+  CheckExtents(me, "Scratch", a.w.Scratch, cube);
+}
+
 void UpdateMap(const UpdateArgs& a, const KindText& text) {
   const float mapsigPrevious = a.MAPSIG;
   const MapUpdateWork& w = a.w;
@@ -251,6 +270,7 @@ void MkVMaptdn0n_in(const LosPoints& los, const LosPoints& insitu, View<const fl
   const UpdateArgs a{MapKind::Velocity, los, insitu, VWTIJ, VWTIJ_IN, FIX, nObs, nIn, nLOS,
                      nLng, nLat, nT, VMAP, ANLIMITV, VLIM, VSSIG, VSIGB, Reject, NBSV, VMAPSIG,
                      work, XCRANGE, CONRV, CONVT, ANDAY};
+  CheckUpdateExtents(a, "MkVMaptdn0n_in");
   UpdateMap(a, kVelocityText);
 }
 
@@ -263,6 +283,7 @@ void MkDMaptdn0n_in(const LosPoints& los, const LosPoints& insitu, View<const fl
   const UpdateArgs a{MapKind::Density, los, insitu, GWTIJ, GWTIJ_IN, FIX, nObs, nIn, nLOS,
                      nLng, nLat, nT, DMAP, ANLIMITG, 0.0f, GSSIG, GSIGB, Reject, NBSG, DMAPSIG,
                      work, XCRANGE, CONRD, CONDT, ANDAY};
+  CheckUpdateExtents(a, "MkDMaptdn0n_in");
   UpdateMap(a, kDensityText);
 }
 

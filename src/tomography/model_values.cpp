@@ -6,6 +6,7 @@
 #include "console/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/model_values.hpp"
+#include "numerics/extent_check.hpp"
 
 namespace scintomo {
 namespace {
@@ -26,6 +27,14 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
                    View<const float, 3> VMAP, View<const float, 3> DMAPV, int nLng, int nLat,
                    int nT, float RRS, std::span<float> VMOD, View<float, 2> VWTIJ,
                    std::span<float> VWTIJ_IN) {
+  const char* const me = "MkVModeltd_in";
+  CheckExtents(me, "XCBE", XCBE, {2, nT});
+  CheckExtents(me, "VMAP", VMAP, {nLng, nLat, nT});
+  CheckExtents(me, "DMAPV", DMAPV, {nLng, nLat, nT});
+  CheckExtents(me, "WTSV", WTSV, {nLOS, nObs});
+  CheckExtents(me, "VWTIJ", VWTIJ, {nLOS, nObs});
+  CheckLosPoints(me, los, los.XCTIM.extent(0), nObs);
+  CheckLosPoints(me, insitu, 1, nIn);
   const float power = 2.0f * PWV;
 
   // Segment weights from the density along the line of sight.
@@ -92,6 +101,14 @@ void MkGModeltd_in(XcbeView XCBE, double T1, double T2, const LosPoints& los,
                    View<const float, 3> DMAP, int nLng, int nLat, int nT, float RRS,
                    std::span<float> GMOD2, View<float, 2> GWTIJ, std::span<float> GWTIJ_IN,
                    View<float, 2> WTPD, std::span<float> GMWTI) {
+  const char* const me = "MkGModeltd_in";
+  CheckExtents(me, "XCBE", XCBE, {2, nT});
+  CheckExtents(me, "DMAP", DMAP, {nLng, nLat, nT});
+  CheckExtents(me, "WTSG", WTSG, {nLOS, nObs});
+  CheckExtents(me, "GWTIJ", GWTIJ, {nLOS, nObs});
+  CheckExtents(me, "WTPD", WTPD, {nLOS, nObs});
+  CheckLosPoints(me, los, los.XCTIM.extent(0), nObs);
+  CheckLosPoints(me, insitu, 1, nIn);
   const float power = 2.0f * PWG;
   int nNotPositive = 0;
   int nBad = 0;

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "numerics/bad_values.hpp"
+#include "numerics/extent_check.hpp"
 
 namespace scintomo {
 
 void TimeSmooth(int nLng, int nLat, int nT, View<float, 3> Map, int Mode, float Width, float Cut,
                 View<float, 3> Scratch) {
+  CheckExtents("TimeSmooth", "Map", Map, {nLng, nLat, nT});
+  CheckExtents("TimeSmooth", "Scratch", Scratch, {nLng, nLat, nT});
   if (nLng < 1 || nLat < 1 || nT < 1) return;
   const std::size_t total = static_cast<std::size_t>(nLng) * nLat * nT;
   std::copy(Map.data(), Map.data() + total, Scratch.data());

@@ -13,6 +13,7 @@
 #include "tomography/grid_sphere.hpp"
 #include "tomography/time_smooth.hpp"
 #include "tomography/traceback.hpp"
+#include "numerics/extent_check.hpp"
 
 namespace scintomo {
 namespace {
@@ -144,6 +145,19 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     Say("MkShiftd", "F", "Illegal", "reference distance");
     return;
   }
+  const char* const me = "MkShiftdn0n";
+  CheckExtents(me, "XCBE", XCBE, {2, nT});
+  CheckExtents(me, "VMAP", VMAP, {nLng, nLat, nT});
+  CheckExtents(me, "DMAPV", DMAPV, {nLng, nLat, nT});
+  CheckExtents(me, "XCSHIFT", XCSHIFT, {nLng, nLat, nRad, nT, 3});
+  CheckExtents(me, "DVFACT", DVFACT, {nLng, nLat, nRad, nT});
+  CheckExtents(me, "DDFACT", DDFACT, {nLng, nLat, nRad, nT});
+  CheckExtents(me, "VTMP", VTMP, {nLng, nLat, nT, 3});
+  CheckExtents(me, "DTMP", DTMP, {nLng, nLat, nT});
+  CheckExtents(me, "XLTTMP", XLTTMP, {nLng, nT, 5});
+  CheckExtents(me, "XLTMP", XLTMP, {nLng, nT});
+  CheckExtents(me, "XLTMPT", XLTMPT, {nLng, nT});
+  CheckExtents(me, "DTMPT", DTMPT, {nLng, nT});
   if (nLng < 1 || nLat < 1 || nT < 1) return;
   const std::size_t nPlane = static_cast<std::size_t>(nLng) * nLat;
   const std::size_t nMaps = nPlane * nT;

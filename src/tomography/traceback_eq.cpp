@@ -5,6 +5,7 @@
 
 #include "numerics/bad_values.hpp"
 #include "tomography/traceback.hpp"
+#include "numerics/extent_check.hpp"
 
 namespace scintomo {
 namespace {
@@ -32,11 +33,13 @@ float EquatorMean(int nLng, int nLat, int nT, View<const float, 3> map) {
 }  // namespace
 
 void VelEq3(int nLng, int nLat, int nT, View<const float, 3> VMAP, float& SPEEDEQ) {
+  CheckExtents("VelEq3", "VMAP", VMAP, {nLng, nLat, nT});
   SPEEDEQ = EquatorMean(nLng, nLat, nT, VMAP);
 }
 
 void DenEq3(int nLng, int nLat, int nT, View<const float, 3> DMAP, float R, float P,
             float& DENEQ) {
+  CheckExtents("DenEq3", "DMAP", DMAP, {nLng, nLat, nT});
   DENEQ = std::pow(R, P) * EquatorMean(nLng, nLat, nT, DMAP);
 }
 

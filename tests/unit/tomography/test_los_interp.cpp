@@ -1,8 +1,11 @@
 // Interpolation of the 4D cubes and the source maps at line-of-sight points.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "console/run_end.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/los_geometry.hpp"
 
@@ -74,6 +77,44 @@ TEST_F(Interp, BadNodesAndPointsFarOutsideGiveBad) {
                                 0.5f * (xc3 + xc4), 0.0f, 12.0)));
   EXPECT_FLOAT_EQ(Get3DTValAt(xcbe_.view(), T1, T2, nLng, nLat, nT, map_.data(), xc4, 0.0f, 12.0),
                   map_(4, 3, 2));
+}
+
+// Arrays stored for more map times than the count in use (the storage
+// maximum instead of the times of the run) would be read at the wrong places:
+// the components of a cube lie nLng*nLat*nRad*nT values apart. Every kernel
+// that takes the count refuses them with a fatal message, in every build.
+TEST_F(Interp, ArraysLaidOutForAnotherTimeCountEndTheRun) {
+  const int nTmax = nT + 2;
+  Grid<float, 5> tall({nLng, nLat, nRad, nTmax, 2}, 1.0f);
+  Grid<float, 3> tallMap({nLng, nLat, nTmax}, 1.0f);
+  Grid<float, 2> tallXcbe({2, nTmax}, 50.0f);
+  std::vector<double> T{11.0};
+  std::vector<float> xc{50.7f}, lat{0.0f}, r{0.35f}, out(2);
+  const XcbeView XCBE(xcbe_.data(), {2, nT});
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"Array", [&] { Get4DVal(2, XCBE, T1, T2, RRS, dR, nLng, nLat, nRad, nT, tall.flat(), 1, T, xc, lat, r, out); }},
+      {"XCBE", [&] { Get4DVal(2, tallXcbe.view(), T1, T2, RRS, dR, nLng, nLat, nRad, nT, cube_.flat(), 1, T, xc, lat, r, out); }},
+      {"Map", [&] { Get3DTVal(XCBE, T1, T2, nLng, nLat, nT, tallMap.flat(), 1, xc, lat, T, out); }},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    int status = -1;
+    try {
+      c.call();
+    } catch (const RunEnd& end) {
+      status = end.status();
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 4) << c.what;
+    EXPECT_NE(said.find("-F-Extent, " + std::string(c.what)), std::string::npos) << said;
+  }
+  // Laid out for the count in use, the same call gives the value.
+  Get4DVal(2, XCBE, T1, T2, RRS, dR, nLng, nLat, nRad, nT, cube_.flat(), 1, T, xc, lat, r, out);
+  EXPECT_FALSE(IsBad(out[0]));
 }
 
 }  // namespace
