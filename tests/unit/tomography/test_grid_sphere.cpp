@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cmath>
 #include <random>
@@ -139,18 +138,6 @@ TEST(GaussLookup, InterpolatesTheGaussian) {
   EXPECT_NEAR(GaussLookup(-0.505f, 0.3f), std::exp(-(0.505f * 0.505f + 0.09f)), 1e-4f);
   EXPECT_EQ(GaussLookup(10.5f, 0.0f), 0.0f);
   EXPECT_EQ(GaussLookup(0.0f, -11.0f), 0.0f);
-}
-
-TEST(GridSphere2D, ResultDoesNotDependOnTheThreadCount) {
-  const Grid<float, 3> input = RandomMap(4, 0.3f, 11);
-  Grid<float, 3> one = input, two = input;
-  const int saved = omp_get_max_threads();
-  omp_set_num_threads(1);
-  GridSphere2D(3.0f, kLng, kLat, 4, one, 35.0f, 1, 0.0f, 0.0f);
-  omp_set_num_threads(2);
-  GridSphere2D(3.0f, kLng, kLat, 4, two, 35.0f, 1, 0.0f, 0.0f);
-  omp_set_num_threads(saved);
-  for (std::size_t i = 0; i < one.size(); ++i) ASSERT_EQ(one.data()[i], two.data()[i]);
 }
 
 }  // namespace

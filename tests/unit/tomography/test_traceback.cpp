@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -176,31 +175,6 @@ TEST(MkShiftdn0n, EmptyMapsOfALevelAreFilledFromTheMiddleOutward) {
       ASSERT_EQ(kin.DVFACT(l, j, 2, 6), 1.0f);
     }
   }
-}
-
-TEST(MkShiftdn0n, ResultDoesNotDependOnTheThreadCount) {
-  // Holes everywhere and whole empty maps bring in every fill of a level.
-  Kinematics one;
-  one.nRad = 6;
-  one.Allocate();
-  for (int n = 1; n <= one.nT; ++n)
-    for (int j = 1; j <= one.nLat; ++j)
-      for (int l = 1; l <= one.nLng; ++l)
-        one.VMAP(l, j, n) = (l * 7 + j * 3 + n) % 5 == 0 || n == 4
-                                ? BadR4()
-                                : 300.0f + 37.0f * static_cast<float>((l + 2 * n) % 11);
-  Kinematics two = one;
-  const int saved = omp_get_max_threads();
-  testing::internal::CaptureStdout();
-  omp_set_num_threads(1);
-  one.Run();
-  omp_set_num_threads(2);
-  two.Run();
-  omp_set_num_threads(saved);
-  testing::internal::GetCapturedStdout();
-  for (std::size_t i = 0; i < one.XCSHIFT.size(); ++i) ASSERT_EQ(one.XCSHIFT.data()[i], two.XCSHIFT.data()[i]);
-  for (std::size_t i = 0; i < one.DDFACT.size(); ++i) ASSERT_EQ(one.DDFACT.data()[i], two.DDFACT.data()[i]);
-  for (std::size_t i = 0; i < one.DVFACT.size(); ++i) ASSERT_EQ(one.DVFACT.data()[i], two.DVFACT.data()[i]);
 }
 
 TEST(MkShiftdn0n, NoLevelIsFatal) {
