@@ -36,6 +36,11 @@ class Executable : public testing::Test {
     for (const char* site : {"nagoya", "ooty"})
       for (const auto& file : fs::directory_iterator(ips / site))
         fs::copy_file(file.path(), dir_ / "dat" / site / "daily" / file.path().filename());
+    // One edited Cambridge map of 1991, as in an archive of one kind of maps,
+    // so that the kind is not asked.
+    fs::create_directories(dir_ / "dat" / "cambridge");
+    fs::copy_file(fs::path(SCINTOMO_TEST_DATA) / "input" / "cambridge" / "edited" / "e48400.dat",
+                  dir_ / "dat" / "cambridge" / "e48400.dat");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
