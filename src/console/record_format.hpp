@@ -229,4 +229,12 @@ RecordStatus RecordFormat::WriteRecords(const Range& values, std::vector<std::st
 std::string EditInteger(std::int64_t value, const EditDescriptor& edit);
 std::string EditReal(double value, const EditDescriptor& edit);
 
+// A single-precision value in an F descriptor (Fw.d), written into
+// out[0 .. w - 1]: exactly the characters of EditReal, without building a
+// string. This is the writer of the large volume blocks. A float times 10^d
+// (d <= 9) is exact in double precision, so while that scaled magnitude stays
+// below 2^52 the value is rounded and written with integer arithmetic; other
+// values (and other descriptors) go through EditReal.
+void EditFixedFloat(float value, const EditDescriptor& edit, char* out);
+
 }  // namespace scintomo

@@ -1,6 +1,8 @@
 // Writing of fixed-column records: numbers in the layouts of I, Z, F, E, D
 // and G fields, rounded half away from zero, asterisks when they do not fit.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "console/record_format.hpp"
@@ -120,6 +122,53 @@ std::string EditReal(double value, const EditDescriptor& edit) {
     case Kind::General: return EditGeneral(value, edit.width, edit.decimals, edit.exponent_digits);
     default: return Stars(edit.width);
   }
+}
+
+void EditFixedFloat(float value, const EditDescriptor& edit, char* out) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr double kExactLimit = 4503599627370496.0;  // 2^52
+  const int width = edit.width;
+  const int decimals = edit.decimals;
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const bool fast = edit.kind == Kind::Fixed && decimals >= 0 && decimals <= 9 && width > 0 &&
+                    width <= 40 && magnitude * kPow10[std::clamp(decimals, 0, 9)] < kExactLimit;
+  if (!fast) {  // also NaN and infinities, which fail the comparison
+    const std::string text = EditReal(value, edit);
+    std::copy(text.begin(), text.end(), out);
+    return;
+  }
+  // Round half away from zero on the exact scaled value.
+  auto scaled = static_cast<std::uint64_t>(magnitude * kPow10[decimals] + 0.5);
+  char digits[64];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  }
+  *--p = '.';  // "7." when there are no decimals
+  const bool zero_integer = scaled == 0;
+  do {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  } while (scaled != 0);
+  const bool negative = value < 0 && std::find_first_of(p, end, "123456789", "123456789" + 9) != end;
+  auto length = static_cast<int>(end - p);
+  // The zero before the point is dropped when the field is too narrow for it.
+  if (zero_integer && length + negative > width) {
+    ++p;
+    --length;
+  }
+  if (negative) {
+    *--p = '-';
+    ++length;
+  }
+  if (length > width) {
+    std::fill(out, out + width, '*');
+    return;
+  }
+  std::fill(out, out + (width - length), ' ');
+  std::copy(p, end, out + (width - length));
 }
 
 namespace record_detail {

@@ -12,30 +12,33 @@ namespace {
 constexpr int kMaxUnitDims = 10;  // dimensions of size 1 that may be set aside
 constexpr int kMaxLiveDims = 20;  // 2^20 corners: far beyond any grid of the program
 
-// Sum over the 2^n corners of the cell around P of the product of the
-// per-dimension weights (1 - f, f) times F at the corner.
+// The cell around P: per live dimension (size above 1) the element stride
+// and the weights (1 - f, f) of the lower and upper corner.
 template <class T>
-T Flint(int nDim, const int* N, const T* F, const T* P, T Tol, T bad) {
-  const bool skip_bad = nDim < 0;
-  const int ndim = nDim < 0 ? -nDim : nDim;
-
-  std::ptrdiff_t stride[kMaxLiveDims];  // element stride of each live dimension
-  T w0[kMaxLiveDims];                   // weight of the lower corner, 1 - f
-  T w1[kMaxLiveDims];                   // weight of the upper corner, f
-  std::ptrdiff_t base = 0;              // offset of the lower corner of the cell
+struct FlintCell {
+  std::ptrdiff_t stride[kMaxLiveDims];
+  T w0[kMaxLiveDims];
+  T w1[kMaxLiveDims];
+  std::ptrdiff_t base = 0;  // offset of the lower corner of the cell
   int live = 0;
+  bool ok = false;
+};
+
+template <class T>
+FlintCell<T> Cell(int ndim, const int* N, const T* P, T Tol) {
+  FlintCell<T> cell;
   int unit = 0;
   std::ptrdiff_t step = 1;
   for (int d = 0; d < ndim; ++d) {
     const int n = N[d];
-    if (n < 1) return bad;
+    if (n < 1) return cell;
     if (n == 1) {
-      if (++unit > kMaxUnitDims) return bad;
+      if (++unit > kMaxUnitDims) return cell;
       continue;
     }
     const T p = P[d];
-    if (!(p >= T(0) && p <= T(n + 1))) return bad;  // also rejects NaN
-    if (live == kMaxLiveDims) return bad;
+    if (!(p >= T(0) && p <= T(n + 1))) return cell;  // also rejects NaN
+    if (cell.live == kMaxLiveDims) return cell;
     int i = static_cast<int>(p);
     if (i < 1) i = 1;
     if (i > n - 1) i = n - 1;
@@ -45,34 +48,66 @@ T Flint(int nDim, const int* N, const T* F, const T* P, T Tol, T bad) {
     } else if (std::abs(f - T(1)) < Tol) {
       f = T(1);
     }
-    stride[live] = step;
-    w0[live] = T(1) - f;
-    w1[live] = f;
-    base += static_cast<std::ptrdiff_t>(i - 1) * step;
-    ++live;
+    cell.stride[cell.live] = step;
+    cell.w0[cell.live] = T(1) - f;
+    cell.w1[cell.live] = f;
+    cell.base += static_cast<std::ptrdiff_t>(i - 1) * step;
+    ++cell.live;
     step *= n;
   }
-  if (live == 0) return F[0];
+  cell.ok = true;
+  return cell;
+}
 
-  T sum = T(0);
-  const std::uint32_t corners = std::uint32_t{1} << live;
+// Sum over the 2^n corners of the cell of the product of the per-dimension
+// weights times F at the corner, for nF arrays at once (Out[a] from F[a]);
+// each sum is formed exactly as for a single array.
+template <class T>
+void Flint(int nDim, const int* N, int nF, const T* const* F, const T* P, T Tol, T bad, T* Out) {
+  const bool skip_bad = nDim < 0;
+  const FlintCell<T> cell = Cell(nDim < 0 ? -nDim : nDim, N, P, Tol);
+  constexpr int kMaxArrays = 16;
+  if (!cell.ok || nF > kMaxArrays) {
+    for (int a = 0; a < nF; ++a) Out[a] = bad;
+    return;
+  }
+  if (cell.live == 0) {
+    for (int a = 0; a < nF; ++a) Out[a] = F[a][cell.base];
+    return;
+  }
+  T sum[kMaxArrays];
+  bool isBad[kMaxArrays];
+  for (int a = 0; a < nF; ++a) {
+    sum[a] = T(0);
+    isBad[a] = false;
+  }
+  const std::uint32_t corners = std::uint32_t{1} << cell.live;
   for (std::uint32_t c = 0; c < corners; ++c) {
     T w = T(1);
-    std::ptrdiff_t off = base;
-    for (int d = 0; d < live; ++d) {
+    std::ptrdiff_t off = cell.base;
+    for (int d = 0; d < cell.live; ++d) {
       if (c & (std::uint32_t{1} << d)) {
-        w *= w1[d];
-        off += stride[d];
+        w *= cell.w1[d];
+        off += cell.stride[d];
       } else {
-        w *= w0[d];
+        w *= cell.w0[d];
       }
     }
     if (w == T(0)) continue;
-    const T v = F[off];
-    if (skip_bad && IsBad(v)) return bad;
-    sum += w * v;
+    for (int a = 0; a < nF; ++a) {
+      const T v = F[a][off];
+      if (skip_bad && IsBad(v)) isBad[a] = true;
+      sum[a] += w * v;
+    }
   }
-  return sum;
+  for (int a = 0; a < nF; ++a) Out[a] = isBad[a] ? bad : sum[a];
+}
+
+template <class T>
+T Flint(int nDim, const int* N, const T* F, const T* P, T Tol, T bad) {
+  T out = bad;
+  Flint(nDim, N, 1, &F, P, Tol, bad, &out);
+  return out;
 }
 
 // Number of elements a grid of sizes N spans; -1 for a size below 1.
@@ -104,6 +139,10 @@ float FLINT(int nDim, const int* N, const float* F, const float* P, float Tol) {
 float FLINT(int nDim, std::span<const int> N, std::span<const float> F, std::span<const float> P,
             float Tol) {
   return FlintChecked<float>(nDim, N, F, P, Tol, BadR4());
+}
+
+void FLINTn(int nDim, const int* N, int nF, const float* const* F, const float* P, float Tol, float* Out) {
+  Flint<float>(nDim, N, nF, F, P, Tol, BadR4(), Out);
 }
 
 double FLINT8(int nDim, const int* N, const double* F, const double* P, double Tol) {

@@ -31,6 +31,11 @@ float FLINT(int nDim, const int* N, const float* F, const float* P, float Tol);
 float FLINT(int nDim, std::span<const int> N, std::span<const float> F, std::span<const float> P,
             float Tol);
 
+// FLINT of nF (at most 16) arrays of the same sizes N at one position:
+// Out[a] = FLINT(nDim, N, F[a], P, Tol), with the cell and corner weights
+// found once for all of them.
+void FLINTn(int nDim, const int* N, int nF, const float* const* F, const float* P, float Tol, float* Out);
+
 // Double-precision twin of FLINT (used on the Carrington start-date table).
 double FLINT8(int nDim, const int* N, const double* F, const double* P, double Tol);
 double FLINT8(int nDim, std::span<const int> N, std::span<const double> F,

@@ -130,6 +130,13 @@ void Get4DValAt(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float
                 int nLat, int nRad, int nT, const float* Array, double T, float XC, float Lat,
                 float R, float* Out);
 
+// The values of nCubes (at most 16) cubes of one grid (nLng, nLat, nRad, nT)
+// at one point, Out[c] from Cubes[c]: the same values as Get4DValAt of each,
+// with the interpolation cell found once.
+void Get4DValsAt(int nCubes, const float* const* Cubes, XcbeView XCBE, double T1, double T2, float RRS,
+                 float dR, int nLng, int nLat, int nRad, int nT, double T, float XC, float Lat, float R,
+                 float* Out);
+
 // The same at nPts points: Out (nComp, nPts).
 void Get4DVal(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
               int nLat, int nRad, int nT, std::span<const float> Array, int nPts,
@@ -139,6 +146,10 @@ void Get4DVal(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float d
 // Value of a source map Map (nLng, nLat, nT) at one point (XC, Lat, T).
 float Get3DTValAt(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
                   const float* Map, float XC, float Lat, double T);
+
+// The values of nMaps (at most 16) source maps of one grid at one point.
+void Get3DTValsAt(int nMaps, const float* const* Maps, XcbeView XCBE, double T1, double T2, int nLng,
+                  int nLat, int nT, float XC, float Lat, double T, float* Out);
 
 // The same at nPts points: Out (nPts).
 void Get3DTVal(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,

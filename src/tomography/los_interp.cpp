@@ -13,6 +13,7 @@ namespace scintomo {
 namespace {
 
 constexpr float kTol = 2.0e-5f;
+constexpr int kMaxCubes = 16;  // arrays FLINTn reads at once
 
 // A fractional index as single precision; values far outside any grid are
 // limited first so that the conversion stays defined (FLINT rejects them).
@@ -20,19 +21,30 @@ float IndexAsFloat(double p) { return static_cast<float>(std::clamp(p, -1.0e30, 
 
 }  // namespace
 
-void Get4DValAt(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
-                int nLat, int nRad, int nT, const float* Array, double T, float XC, float Lat,
-                float R, float* Out) {
+void Get4DValsAt(int nCubes, const float* const* Cubes, XcbeView XCBE, double T1, double T2, float RRS,
+                 float dR, int nLng, int nLat, int nRad, int nT, double T, float XC, float Lat, float R,
+                 float* Out) {
   if (IsBad(T) || IsBad(XC) || IsBad(Lat) || IsBad(R)) {
-    std::fill(Out, Out + nComp, BadR4());
+    std::fill(Out, Out + nCubes, BadR4());
     return;
   }
   const int n = NearestTimeIndex(T, T1, T2, nT);
   const int N[4] = {nLng, nLat, nRad, nT};
   const float P[4] = {LngIndex(XC, XCBE, n, nLng), LatIndex(Lat, nLat), LevelIndex(R, RRS, dR),
                       IndexAsFloat(TimeIndex(T, T1, T2, nT))};
+  FLINTn(-4, N, nCubes, Cubes, P, kTol, Out);
+}
+
+void Get4DValAt(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
+                int nLat, int nRad, int nT, const float* Array, double T, float XC, float Lat,
+                float R, float* Out) {
   const std::size_t block = static_cast<std::size_t>(nLng) * nLat * nRad * nT;
-  for (int c = 0; c < nComp; ++c) Out[c] = FLINT(-4, N, Array + c * block, P, kTol);
+  for (int first = 0; first < nComp; first += kMaxCubes) {
+    const float* cubes[kMaxCubes];
+    const int count = std::min(kMaxCubes, nComp - first);
+    for (int c = 0; c < count; ++c) cubes[c] = Array + static_cast<std::size_t>(first + c) * block;
+    Get4DValsAt(count, cubes, XCBE, T1, T2, RRS, dR, nLng, nLat, nRad, nT, T, XC, Lat, R, Out + first);
+  }
 }
 
 void Get4DVal(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
@@ -55,14 +67,24 @@ void Get4DVal(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float d
   }
 }
 
-float Get3DTValAt(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
-                  const float* Map, float XC, float Lat, double T) {
-  if (IsBad(T) || IsBad(XC) || IsBad(Lat)) return BadR4();
+void Get3DTValsAt(int nMaps, const float* const* Maps, XcbeView XCBE, double T1, double T2, int nLng,
+                  int nLat, int nT, float XC, float Lat, double T, float* Out) {
+  if (IsBad(T) || IsBad(XC) || IsBad(Lat)) {
+    std::fill(Out, Out + nMaps, BadR4());
+    return;
+  }
   const int n = NearestTimeIndex(T, T1, T2, nT);
   const int N[3] = {nLng, nLat, nT};
   const float P[3] = {LngIndex(XC, XCBE, n, nLng), LatIndex(Lat, nLat),
                       IndexAsFloat(TimeIndex(T, T1, T2, nT))};
-  return FLINT(-3, N, Map, P, kTol);
+  FLINTn(-3, N, nMaps, Maps, P, kTol, Out);
+}
+
+float Get3DTValAt(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
+                  const float* Map, float XC, float Lat, double T) {
+  float out = BadR4();
+  Get3DTValsAt(1, &Map, XCBE, T1, T2, nLng, nLat, nT, XC, Lat, T, &out);
+  return out;
 }
 
 void Get3DTVal(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,

@@ -1,9 +1,13 @@
-// Helpers of the series and table tests: a scratch directory that is the
-// working directory for the length of a test, and file contents.
+// Helpers of the product-writer tests: a scratch directory that is the
+// working directory for the length of a test, file contents, and captured
+// console output.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +37,13 @@ class ScratchCwd {
     std::filesystem::remove_all(path_, ec);
   }
   const std::string& path() const { return path_; }
+  // Names of the files in the directory, sorted.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::filesystem::path old_;
@@ -51,6 +62,15 @@ inline std::vector<std::string> ReadLines(const std::string& name) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// Console output of f, with Say's 80-column records joined again.
+inline std::string Captured(const std::function<void()>& f) {
+  ::testing::internal::CaptureStdout();
+  f();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::erase(out, '\n');
+  return out;
 }
 
 inline void WriteFile(const std::string& name, const std::string& content) {

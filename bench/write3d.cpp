@@ -1,0 +1,122 @@
+// Speed of the 3D products: the F10.4 number writer, and one high-resolution
+// volume (433 x 73 x 117 points, velocity and density) computed and written
+// as the default run does it for every quarter day of a rotation.
+#include <omp.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/record_format.hpp"
+#include "numerics/array_view.hpp"
+#include "output/t3d_header.hpp"
+#include "output/t3d_record.hpp"
+#include "output/write3d.hpp"
+#include "time/carrington.hpp"
+#include "time/earth.hpp"
+
+using namespace scintomo;
+using Clock = std::chrono::steady_clock;
+
+static double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+int main() {
+  // ---- F10.4 values ----
+  const EditDescriptor f104 = RecordFormat("(F10.4)").items().front();
+  constexpr int kValues = 4000000;
+  std::vector<float> values(kValues);
+  for (int i = 0; i < kValues; ++i) values[static_cast<std::size_t>(i)] = 300.0f + 0.37f * static_cast<float>(i % 9973) - 1000.0f * static_cast<float>(i % 3 == 0);
+  std::vector<char> text(static_cast<std::size_t>(kValues) * 10);
+  double best = 1e30;
+  for (int rep = 0; rep < 3; ++rep) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kValues; ++i) EditFixedFloat(values[static_cast<std::size_t>(i)], f104, text.data() + 10 * static_cast<std::size_t>(i));
+    best = std::min(best, Seconds(t0));
+  }
+  std::printf("F10.4 fast writer: %.1f ns/value (%d values)\n", 1e9 * best / kValues, kValues);
+  const auto tg = Clock::now();
+  std::size_t chars = 0;
+  for (int i = 0; i < kValues / 20; ++i) chars += EditReal(values[static_cast<std::size_t>(i)], f104).size();
+  std::printf("F10.4 general writer: %.1f ns/value (%zu characters)\n", 1e9 * Seconds(tg) / (kValues / 20), chars);
+
+  // ---- one high-resolution volume ----
+  constexpr int L = 109, B = 19, R = 31, T = 30;
+  std::vector<double> JDCar(2000);
+  MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, JDCar.data());
+  std::vector<double> XCINTD;
+  for (int i = 0; i <= T; ++i) XCINTD.push_back(60.0 + 20.0 * i);
+  Grid<float, 2> XCBE({2, T});
+  for (int i = 1; i <= T; ++i) {
+    const float x = XMAP_SC_POS8(Earth8, 2008, XCINTD[static_cast<std::size_t>(i - 1)], 2000, JDCar.data());
+    XCBE(1, i) = x - 1.5f;
+    XCBE(2, i) = x + 1.5f;
+  }
+  Grid<float, 3> VMAP({L, B, T}), DMAP({L, B, T}), crossings({L, B, T}, 3.0f);
+  for (int n = 1; n <= T; ++n)
+    for (int j = 1; j <= B; ++j)
+      for (int l = 1; l <= L; ++l) {
+        VMAP(l, j, n) = 350.0f + 2.0f * static_cast<float>((l * 7 + j * 3 + n) % 100);
+        DMAP(l, j, n) = 3.0f + 0.05f * static_cast<float>((l + j * 5 + n) % 60);
+      }
+  Grid<float, 5> XCSHIFT({L, B, R, T, 3});
+  Grid<float, 4> DVFACT({L, B, R, T}, 1.0f), DDFACT({L, B, R, T}, 1.0f);
+  for (int n = 1; n <= T; ++n)
+    for (int k = 1; k <= R; ++k)
+      for (int j = 1; j <= B; ++j)
+        for (int l = 1; l <= L; ++l) {
+          XCSHIFT(l, j, k, n, 1) = -0.02f * static_cast<float>(k - 1);
+          XCSHIFT(l, j, k, n, 3) = -0.4f * static_cast<float>(k - 1);
+          DVFACT(l, j, k, n) = 1.0f + 0.001f * static_cast<float>(k);
+        }
+  SeriesInput in;
+  in.iMode = 0;
+  in.cPrefix = "nv3h";
+  in.iIter = 19, in.nIter = 18, in.nSub = 0, in.iOffset = 1757;
+  in.XCINTD = XCINTD;
+  in.XCBE = XCBE.view();
+  in.T1 = XCINTD.front() + 10.0, in.T2 = XCINTD.back() - 10.0;
+  in.iYr = 2008, in.RRS = 0.1f, in.dR = 0.1f, in.nLng = L, in.nLat = B, in.nRad = R, in.nTim = T;
+  in.nCar = 2000, in.JDCar = JDCar.data();
+  in.VMAP = VMAP.view(), in.DMAP = DMAP.view(), in.XCSHIFT = XCSHIFT.view(), in.DVFACT = DVFACT.view(),
+  in.DDFACT = DDFACT.view();
+  HighResInput hr;
+  hr.kFirst = 1, hr.kLast = 30, hr.bOneShot = true, hr.NC = 0;
+  hr.H = XMAP_SC_POS8(Earth8, 2008, XCINTD[1], 2000, JDCar.data()) - 0.51f;  // the second bin's time only
+  hr.BDDENER = hr.BVVERER = true, hr.ERDLOS = hr.ERVLOS = 1.2f;
+  hr.ANMAPD = crossings.view(), hr.ANMAPVG = crossings.view();
+  const int nLngH = RefinedCount(L, 3), nLatH = RefinedCount(B, 3), nRadH = 29 * 4 + 1;
+  std::vector<float> VMHR(static_cast<std::size_t>(nLngH * nLatH)), DMHR = VMHR;
+  std::vector<float> V3DHR(VMHR.size() * nRadH), D3DHR = V3DHR;
+
+  std::string dir = (std::filesystem::temp_directory_path() / "scintomo_bench_XXXXXX").string();
+  ::mkdtemp(dir.data());
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  T3D_set_mode(30, 1);
+  for (const int threads : {1, 2}) {
+    omp_set_num_threads(threads);
+    double bestVolume = 1e30;
+    std::uintmax_t bytes = 0;
+    for (int rep = 0; rep < 2; ++rep) {
+      const auto t0 = Clock::now();
+      Write3D_infotd3Dm_hr(in, hr, {VMHR, DMHR, V3DHR, D3DHR});
+      bestVolume = std::min(bestVolume, Seconds(t0));
+      bytes = 0;
+      for (const auto& e : std::filesystem::directory_iterator(".")) {
+        bytes += e.file_size();
+        std::filesystem::remove(e.path());
+      }
+    }
+    std::printf("high-resolution volume %dx%dx%d, %d thread(s): %.3f s computed and written, %.1f MB, %.0f MB/s\n",
+                nLngH, nLatH, nRadH, threads, bestVolume, static_cast<double>(bytes) / 1e6,
+                static_cast<double>(bytes) / 1e6 / bestVolume);
+  }
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

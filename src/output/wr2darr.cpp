@@ -1,0 +1,266 @@
+// Wr2DArr: formatted text of a 2D array with its flag value and header lines.
+#include "output/wr2darr.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "console/record_format.hpp"
+#include "console/say.hpp"
+#include "console/text.hpp"
+#include "files/lun.hpp"
+#include "files/open_file.hpp"
+#include "files/os.hpp"
+#include "numerics/bad_values.hpp"
+#include "time/time2.hpp"
+
+namespace scintomo {
+namespace {
+
+constexpr int kSequentialFormatted = 16 + 32;
+constexpr int kNew = 1024;
+constexpr int kAppend = 4096;
+constexpr int kQuietOpen = 131072;
+constexpr std::size_t kChunk = 1 << 20;  // bytes gathered before each write
+
+// The one edit descriptor of cFmt and the number of values per record.
+struct ArrayFormat {
+  EditDescriptor edit;
+  int perRecord = 0;  // 0: as many as the row holds
+  bool ok = false;
+};
+
+ArrayFormat ParseArrayFormat(std::string_view cFmt) {
+  ArrayFormat out;
+  const std::size_t open = cFmt.find('(');
+  if (open == std::string_view::npos) return out;
+  const std::string fmt = cUpperCase(cFmt.substr(open));
+  const std::size_t letter = fmt.find_first_of("FEI");
+  if (letter == std::string::npos) return out;
+  if (letter > 1) out.perRecord = std::atoi(fmt.c_str() + 1);
+  const std::size_t close = fmt.find(')', letter);
+  const RecordFormat single("(" + fmt.substr(letter, close == std::string::npos ? std::string::npos : close - letter) + ")");
+  if (!single.ok() || single.fields() != 1) return out;
+  out.edit = single.items().front();
+  out.ok = out.edit.width > 0;
+  return out;
+}
+
+FlagValue FlagOf(const EditDescriptor& edit) {
+  FlagValue flag;
+  const int w = edit.width;
+  if (edit.letter == 'I') {
+    if (w >= 11) {
+      flag.text = EditInteger(BadI4(), edit);
+      flag.value = static_cast<float>(BadI4());
+    } else {
+      flag.text = "-" + std::string(static_cast<std::size_t>(w - 1), '9');
+      flag.value = std::strtof(flag.text.c_str(), nullptr);
+    }
+  } else if (edit.letter == 'F') {
+    // "-", then digits with the point at position w - d: seven nines, then zeros.
+    flag.text = "-";
+    int digits = 0;
+    for (int position = 2; position <= w; ++position) {
+      if (position == w - edit.decimals) {
+        flag.text += '.';
+      } else {
+        flag.text += ++digits <= 7 ? '9' : '0';
+      }
+    }
+    flag.value = std::strtof(flag.text.c_str(), nullptr);
+  } else {
+    flag.text = EditReal(BadR4(), edit);
+    flag.value = BadR4();
+  }
+  return flag;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfloat-equal"
+// Values that do not fit the field become bad (with the warnings); then a
+// flag value already among the data is reported.
+void FlagUnfitValues(std::span<float> A, const FlagValue& flag, std::string_view cFile) {
+  if (flag.value != BadR4()) {
+    float smallest = std::numeric_limits<float>::max(), largest = std::numeric_limits<float>::lowest();
+    bool small = false, large = false;
+    for (float& a : A) {
+      if (IsBad(a)) continue;
+      if (a < flag.value) {
+        small = true;
+        smallest = std::min(smallest, a);
+        a = BadR4();
+      } else if (a > -flag.value) {
+        large = true;
+        largest = std::max(largest, a);
+        a = BadR4();
+      }
+    }
+    if (small) {
+      Say("Wr2DArr", "W", cFile,
+          "Input modified ! Small values not fitting format flagged as bad#Smallest value is " + cFlt2Str(smallest, 3));
+    }
+    if (large) {
+      Say("Wr2DArr", "W", cFile,
+          "Input modified ! Large values not fitting format flagged as bad#Largest values is " + cFlt2Str(largest, 3));
+    }
+  }
+  if (std::find(A.begin(), A.end(), flag.value) != A.end() && flag.value != BadR4()) {
+    Say("Wr2DArr", "W", cFile, "Bad value flag " + flag.text + " already present in file");
+  }
+}
+#pragma GCC diagnostic pop
+
+// Formatted records gathered into large chunks before they reach the file.
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(std::FILE* f) : file_(f) { buffer_.reserve(kChunk + 4096); }
+  void Line(std::string_view text) {
+    buffer_ += text;
+    buffer_ += '\n';
+    if (buffer_.size() >= kChunk) Flush();
+  }
+  // Room for n more characters at the end of the buffer.
+  char* Grow(std::size_t n) {
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + n);
+    return buffer_.data() + at;
+  }
+  void EndRecord() {
+    buffer_ += '\n';
+    if (buffer_.size() >= kChunk) Flush();
+  }
+  bool Finish() {
+    Flush();
+    return ok_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  }
+  int error() const { return error_; }
+
+ private:
+  void Flush() {
+    if (ok_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+      ok_ = false;
+      error_ = errno;
+    }
+    buffer_.clear();
+  }
+  std::FILE* file_;
+  std::string buffer_;
+  bool ok_ = true;
+  int error_ = 0;
+};
+
+// One value in the field of the format; bad values as the flag text.
+void PutValue(float a, const EditDescriptor& edit, const FlagValue& flag, char* out) {
+  if (IsBad(a)) {
+    std::copy(flag.text.begin(), flag.text.end(), out);
+  } else if (edit.kind == EditDescriptor::Kind::Fixed) {
+    EditFixedFloat(a, edit, out);
+  } else if (edit.kind == EditDescriptor::Kind::Integer) {
+    const double t = std::trunc(static_cast<double>(a));
+    const std::string text = std::isfinite(t) && std::fabs(t) < 9.0e18
+                                 ? EditInteger(static_cast<std::int64_t>(t), edit)
+                                 : std::string(static_cast<std::size_t>(edit.width), '*');
+    std::copy(text.begin(), text.end(), out);
+  } else {
+    const std::string text = EditReal(a, edit);
+    std::copy(text.begin(), text.end(), out);
+  }
+}
+
+// The values of one row (count values, stride apart), n to a record.
+void PutRow(ChunkWriter& out, const float* row, std::size_t stride, int count, int n, const EditDescriptor& edit,
+            const FlagValue& flag) {
+  const auto w = static_cast<std::size_t>(edit.width);
+  for (int first = 0; first < count; first += n) {
+    const int m = std::min(n, count - first);
+    char* p = out.Grow(w * static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i, p += w) PutValue(row[static_cast<std::size_t>(first + i) * stride], edit, flag, p);
+    out.EndRecord();
+  }
+}
+
+std::string ErrorText(int error) { return error == 0 ? "no free unit number" : std::strerror(error); }
+
+}  // namespace
+
+FlagValue Wr2DArrFlag(std::string_view cFmt) {
+  const ArrayFormat format = ParseArrayFormat(cFmt);
+  return format.ok ? FlagOf(format.edit) : FlagValue{};
+}
+
+WriteResult Wr2DArr(int iMode, int nX, int nY, std::span<float> A, std::string_view cFile,
+                    std::string_view cFmt, int iLayout, int nHdr, std::span<const std::string> cHdr) {
+  const std::string file(Trimmed(cFile));
+  const ArrayFormat format = ParseArrayFormat(cFmt);
+  if (!format.ok) {
+    Say("Wr2DArr", "W", file, "invalid format " + std::string(cFmt) + "; nothing written");
+    return WriteResult::Failed;
+  }
+  const bool byColumns = (iLayout & 1) != 0;
+  const int n = format.perRecord > 0 ? format.perRecord : std::max(byColumns ? nY : nX, 1);
+  const FlagValue flag = FlagOf(format.edit);
+  const std::size_t size = static_cast<std::size_t>(std::max(nX, 0)) * static_cast<std::size_t>(std::max(nY, 0));
+  if (A.size() < size) {
+    Say("Wr2DArr", "W", file, "array shorter than its dimensions; nothing written");
+    return WriteResult::Failed;
+  }
+  const std::span<float> values = A.first(size);
+  FlagUnfitValues(values, flag, file);
+
+  const bool create = iMode % 2 != 0;
+  int iRecl = 0;
+  errno = 0;
+  const int iU = iOpenFile(kSequentialFormatted + kQuietOpen + (create ? kNew : kAppend), file, iRecl);
+  if (iU == 0) {
+    const int error = errno;
+    if (create && error == EEXIST) {
+      if (iMode < 2) Say("Wr2DArr", "W", file, "exists already; not overwritten");
+      return WriteResult::NameTaken;
+    }
+    Say("Wr2DArr", "W", file, std::string(create ? "not created: " : "not opened to append: ") + ErrorText(error));
+    return WriteResult::Failed;
+  }
+  if (iMode == 0 || iMode == 1) Say("Wr2DArr", "I", create ? "writing" : "appending", "to " + file);
+
+  ChunkWriter out(LunFile(iU));
+  if (create) {
+    out.Line("; " + file + " created on " + std::string(Trimmed(cTime2System(""))));
+    out.Line("; Bad value flag: " + flag.text);
+  }
+  bool first = true;
+  for (int i = 0; i < std::min(nHdr, static_cast<int>(cHdr.size())); ++i) {
+    const std::string_view line = Trimmed(cHdr[static_cast<std::size_t>(i)]);
+    if (line.empty()) continue;
+    out.Line("; " + std::string(line));
+    if (first && (iMode == 0 || iMode == 1)) Say("Wr2DArr", "I", "Info", line);
+    first = false;
+  }
+  if (byColumns) {
+    for (int i = 0; i < nX; ++i) PutRow(out, values.data() + i, static_cast<std::size_t>(nX), nY, n, format.edit, flag);
+  } else {
+    for (int j = 0; j < nY; ++j) {
+      PutRow(out, values.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(nX), 1, nX, n, format.edit, flag);
+    }
+  }
+  const bool written = out.Finish();
+  const int error = out.error();
+  if (written) {
+    iFreeLun(iU);
+    return WriteResult::Written;
+  }
+  if (create) {
+    iFreeLun(-iU);  // closed and removed
+    Say("Wr2DArr", "W", file, "write error (" + ErrorText(error == 0 ? EIO : error) + "); file removed");
+  } else {
+    iFreeLun(iU);
+    Say("Wr2DArr", "W", file, "write error (" + ErrorText(error == 0 ? EIO : error) + ") while appending");
+  }
+  return WriteResult::Failed;
+}
+
+}  // namespace scintomo

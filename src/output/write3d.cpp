@@ -1,0 +1,150 @@
+// Write3D_infotd3D, Write3D_infotd3Dm, Write3D_infotd3Dmm: the volume series
+// on the grid of the source maps.
+#include "output/write3d.hpp"
+
+#include <algorithm>
+
+#include "console/say.hpp"
+#include "console/text.hpp"
+#include "numerics/bad_values.hpp"
+#include "output/t3d_record.hpp"
+#include "output/t3d_write.hpp"
+#include "output/write3d_trace.hpp"
+#include "time/carrington.hpp"
+#include "time/earth.hpp"
+
+namespace scintomo {
+namespace {
+
+using write3d_detail::Scaled;
+using write3d_detail::TracePoint;
+using write3d_detail::Traced;
+
+enum class Density {
+  Normalised,  // the file's density times RRS^2 (Write3D_infotd3D, ...3Dmm)
+  Plain,       // fD * D0 (Write3D_infotd3Dm)
+};
+
+// Every output time of the time-dependent arrays set to the bad value.
+void ClearSeries(const SeriesInTime& s, int nOut) {
+  const float bad = BadR4();
+#pragma omp parallel for schedule(static)
+  for (int m = 1; m <= nOut; ++m) {
+    s.TT3D[static_cast<std::size_t>(m - 1)] = bad;
+    for (int c = 1; c <= 3; ++c) std::fill_n(s.XC3DT.at(1, 1, 1, c, m), s.XC3DT.extent(0) * s.XC3DT.extent(1) * s.XC3DT.extent(2), bad);
+    std::fill_n(s.V3DT.at(1, 1, 1, m), s.V3DT.extent(0) * s.V3DT.extent(1) * s.V3DT.extent(2), bad);
+    std::fill_n(s.D3DT.at(1, 1, 1, m), s.D3DT.extent(0) * s.D3DT.extent(1) * s.D3DT.extent(2), bad);
+  }
+}
+
+void FillGlobal(const SeriesInput& in) {
+  T3DGlobal g;
+  g.iIter = in.iIter;
+  g.nIter = in.nIter;
+  g.iOffset = in.iOffset;
+  g.XCstart = static_cast<float>(in.T1);
+  g.dXC = static_cast<float>((in.T2 - in.T1) / in.nTim);
+  g.RR = in.RRS;
+  g.dR = in.dR;
+  g.nLng = in.nLng;
+  g.nLat = in.nLat;
+  g.nRad = in.nRad;
+  g.nTim = in.nTim;
+  const T3DRunQuantities& q = in.run;
+  g.PV = q.PWV, g.PG = q.PWG, g.RPV = q.PWRV, g.RPG = q.PWRG, g.D1AU = q.DEN1AU;
+  g.SmoothV = q.CONRV, g.SmoothD = q.CONRD, g.FillV = q.CONSTV, g.FillD = q.CONSTG;
+  g.TimeV = q.CONVT, g.TimeD = q.CONDT, g.ClipLng = q.ClipLng, g.Scale = q.SCALE;
+  T3D_fill_global(g);
+}
+
+// One volume at time t (time bin range [B, E]) and output index m.
+void ComputeVolume(const SeriesInput& in, Density density, double t, float B, float E, int m, SeriesVolume& out,
+                   const SeriesInTime* series) {
+  const float RRS2 = in.RRS * in.RRS;
+  const bool farScaling = in.iMode == -1 || in.iMode == 1;
+  const float* maps[2] = {in.DMAP.data(), in.VMAP.data()};
+#pragma omp parallel for schedule(static)
+  for (int k = 1; k <= in.nRad; ++k) {
+    const float r = LevelDistance(k, in.RRS, in.dR);
+    const float q = (in.RRS / r) * (in.RRS / r);
+    for (int l = 1; l <= in.nLat; ++l) {
+      const float theta = LatDeg(l, in.nLat);
+      for (int n = 1; n <= in.nLng; ++n) {
+        const float x = LngXC(n, B, E, in.nLng);
+        const Traced p = TracePoint(in, t, x, theta, r, B, E, 2, maps);
+        const float v = Scaled(p.fV, p.source[1]);
+        const float fD0 = Scaled(p.fD, p.source[0]);
+        const float d = IsBad(fD0) || density == Density::Plain ? fD0 : fD0 * RRS2;
+        if (series != nullptr) {
+          series->XC3DT(n, l, k, 1, m) = p.s[0];
+          series->XC3DT(n, l, k, 2, m) = p.s[1];
+          series->XC3DT(n, l, k, 3, m) = p.s[0];
+          series->V3DT(n, l, k, m) = v;
+          series->D3DT(n, l, k, m) = IsBad(fD0) ? fD0 : fD0 * q;
+        }
+        out.V3D(n, l, k) = v;
+        out.D3D(n, l, k) = farScaling && k >= 12 && !IsBad(d) ? d * 10.0f / static_cast<float>(k - 1) : d;
+        if (k == 1) {
+          out.DM(n, l) = d;
+          out.VM(n, l) = v;
+        }
+      }
+    }
+  }
+}
+
+void Series(const char* name, const SeriesInput& in, Density density, bool null, SeriesVolume& out,
+            const SeriesInTime* series) {
+  const int nOut = in.nTim * (in.nSub + 1);
+  if (series != nullptr) {
+    if (nOut > static_cast<int>(series->TT3D.size()) || nOut > series->V3DT.extent(3) ||
+        nOut > series->XC3DT.extent(4)) {
+      Say(name, "E", "NT3D", "room for " + std::to_string(series->TT3D.size()) + " output times, " +
+                                 std::to_string(nOut) + " needed");
+      return;
+    }
+    ClearSeries(*series, nOut);
+  }
+  if (!null) {
+    if (in.iMode >= 0) FillGlobal(in);
+    T3D_set(38, 0.0f);
+    T3D_set(39, 2.0f);
+  }
+  out.first = out.last = 0;
+  for (int i = 1; i <= in.nTim; ++i) {
+    const double t0 = in.XCINTD[static_cast<std::size_t>(i - 1)];
+    const double step = (in.XCINTD[static_cast<std::size_t>(i)] - t0) / (in.nSub + 1);
+    const float B = in.XCBE(1, i), E = in.XCBE(2, i);
+    for (int j = 1; j <= in.nSub + 1; ++j) {
+      const int m = (i - 1) * (in.nSub + 1) + j;
+      const double t = t0 + (j - 1) * step;
+      const float X = XMAP_SC_POS8(Earth8, in.iYr, t, in.nCar, in.JDCar);
+      if (series != nullptr && B + 0.75f < X && X < B + 2.0f) series->TT3D[static_cast<std::size_t>(m - 1)] = X;
+      if (!(B + 1.0f < X && X < B + 2.0f)) continue;
+      if (out.first == 0) out.first = m;
+      out.last = m;
+      ComputeVolume(in, density, t, B, E, m, out, series);
+      if (in.iMode >= 0 && !null) {
+        T3D_fill_time(in.nTim, X, B, E, X - 0.5f, X + 0.5f);
+        std::string prefix = in.cPrefix, file;
+        T3D_write_nv(prefix, out.VM.flat(), out.DM.flat(), out.V3D.flat(), out.D3D.flat(), {}, file);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void Write3D_infotd3D(const SeriesInput& in, SeriesVolume& out, const SeriesInTime& series) {
+  Series("Write3D_infotd3D", in, Density::Normalised, false, out, &series);
+}
+
+void Write3D_infotd3Dm(const SeriesInput& in, SeriesVolume& out) {
+  Series("Write3D_infotd3Dm", in, Density::Plain, false, out, nullptr);
+}
+
+void Write3D_infotd3Dmm(const SeriesInput& in, SeriesVolume& out, const SeriesInTime& series) {
+  Series("Write3D_infotd3Dmm", in, Density::Normalised, Trimmed(in.cPrefix) == "null", out, &series);
+}
+
+}  // namespace scintomo

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "numerics/bad_values.hpp"
+#include "output/wr2darr.hpp"
+#include "output_test_util.hpp"
+
+namespace scintomo {
+namespace {
+
+using test::Captured;
+using test::ReadLines;
+using test::ScratchCwd;
+
+TEST(Wr2DArrFlag, FlagTextsOfTheFormats) {
+  struct Case {
+    const char* format;
+    const char* text;
+    float value;
+  } cases[] = {
+      {"(F10.4)", "-9999.9990", -9999.999f},
+      {"(f8.3)", "-999.999", -999.999f},
+      {"(12F12.2)", "-99999990.00", -99999990.0f},  // seven nines, then zeros
+      {"(I6)", "-99999", -99999.0f},
+      {"(I11)", "-2147483647", static_cast<float>(BadI4())},
+  };
+  for (const Case& c : cases) {
+    const FlagValue flag = Wr2DArrFlag(c.format);
+    EXPECT_EQ(flag.text, c.text) << c.format;
+    EXPECT_EQ(flag.value, c.value) << c.format;
+  }
+  const FlagValue e = Wr2DArrFlag("(E12.4)");
+  EXPECT_EQ(e.value, BadR4());
+  EXPECT_EQ(e.text.size(), 12u);
+}
+
+TEST(Wr2DArr, NewFileLayoutRecordsAndFlags) {
+  ScratchCwd cwd;
+  std::vector<float> a = {1.0f, -2.5f, BadR4(), 400.12345f, 0.0f, 6.0f};
+  const std::vector<std::string> header = {"First line", "   ", "Third line  "};
+  std::string out = Captured([&] { EXPECT_EQ(Wr2DArr(1, 3, 2, a, "arr.txt", "(F10.4)", 0, 3, header), WriteResult::Written); });
+  EXPECT_NE(out.find("%Wr2DArr-I-writing, to arr.txt"), std::string::npos) << out;
+  EXPECT_NE(out.find("First line"), std::string::npos);
+  const auto lines = ReadLines("arr.txt");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].rfind("; arr.txt created on ", 0), 0u);
+  EXPECT_EQ(lines[1], "; Bad value flag: -9999.9990");
+  EXPECT_EQ(lines[2], "; First line");
+  EXPECT_EQ(lines[3], "; Third line");  // the blank header line is not written
+  EXPECT_EQ(lines[4], "    1.0000   -2.5000-9999.9990");
+  EXPECT_EQ(lines[5], "  400.1234    0.0000    6.0000");
+  EXPECT_EQ(a[2], BadR4());  // bad values are back in the array
+
+  // Appending (quiet mode 2) adds records only; a repeat count splits rows.
+  std::vector<float> b = {1, 2, 3, 4, 5};
+  out = Captured([&] { EXPECT_EQ(Wr2DArr(2, 5, 1, b, "arr.txt", "(2F6.1)", 0, 0, {}), WriteResult::Written); });
+  EXPECT_EQ(out, "");
+  const auto more = ReadLines("arr.txt");
+  ASSERT_EQ(more.size(), 9u);
+  EXPECT_EQ(more[6], "   1.0   2.0");
+  EXPECT_EQ(more[8], "   5.0");
+}
+
+TEST(Wr2DArr, ValuesOutsideTheFormatBecomeFlagsWithWarnings) {
+  ScratchCwd cwd;
+  std::vector<float> a = {100000.0f, 5.0f, -12000.0f, -9999.999f};
+  const std::string out = Captured([&] { Wr2DArr(3, 4, 1, a, "big.txt", "(F10.4)", 0, 0, {}); });
+  EXPECT_NE(out.find("%Wr2DArr-W-big.txt, Input modified ! Large values not fitting format flagged as bad"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("Largest values is 100000.0"), std::string::npos) << out;
+  EXPECT_NE(out.find("Small values not fitting format flagged as bad"), std::string::npos);
+  EXPECT_NE(out.find("Smallest value is -12000.0"), std::string::npos) << out;
+  EXPECT_NE(out.find("Bad value flag -9999.9990 already present in file"), std::string::npos) << out;
+  EXPECT_EQ(a[0], BadR4());  // the caller keeps the replacement
+  EXPECT_EQ(a[2], BadR4());
+  EXPECT_EQ(a[3], -9999.999f);  // written unchanged
+  EXPECT_EQ(ReadLines("big.txt").back(), "-9999.9990    5.0000-9999.9990-9999.9990");
+}
+
+TEST(Wr2DArr, IntegerFormatWritesTruncatedValuesAndItsFlag) {
+  ScratchCwd cwd;
+  std::vector<float> a = {3.7f, -2.2f, BadR4()};
+  Captured([&] { Wr2DArr(3, 3, 1, a, "int.txt", "(I6)", 0, 0, {}); });
+  const auto lines = ReadLines("int.txt");
+  EXPECT_EQ(lines[1], "; Bad value flag: -99999");
+  EXPECT_EQ(lines[2], "     3    -2-99999");
+}
+
+TEST(Wr2DArr, ExistingFileOrLinkIsNeverWritten) {
+  ScratchCwd cwd;
+  std::ofstream("taken.txt") << "earlier run\n";
+  std::ofstream("target.txt") << "target\n";
+  std::filesystem::create_symlink("target.txt", "link.txt");
+  std::vector<float> a = {1.0f};
+  std::string out = Captured([&] { EXPECT_EQ(Wr2DArr(1, 1, 1, a, "taken.txt", "(F10.4)", 0, 0, {}), WriteResult::NameTaken); });
+  EXPECT_NE(out.find("taken.txt, exists already; not overwritten"), std::string::npos) << out;
+  out = Captured([&] { EXPECT_EQ(Wr2DArr(3, 1, 1, a, "link.txt", "(F10.4)", 0, 0, {}), WriteResult::NameTaken); });
+  EXPECT_EQ(out, "");  // quiet modes leave the report to the caller
+  EXPECT_EQ(ReadLines("taken.txt"), std::vector<std::string>{"earlier run"});
+  EXPECT_EQ(ReadLines("target.txt"), std::vector<std::string>{"target"});
+  out = Captured([&] { EXPECT_EQ(Wr2DArr(2, 1, 1, a, "missing.txt", "(F10.4)", 0, 0, {}), WriteResult::Failed); });
+  EXPECT_NE(out.find("missing.txt, not opened to append"), std::string::npos) << out;
+}
+
+// A full disk, imitated by a file-size limit: the write error is reported and
+// the partly written file removed.
+TEST(Wr2DArr, WriteErrorRemovesTheFileWithAWarning) {
+  ScratchCwd cwd;
+  struct sigaction ignore{}, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::vector<float> a(20000, 1.0f);
+  WriteResult result = WriteResult::Written;
+  const std::string out = Captured([&] { result = Wr2DArr(3, 100, 200, a, "full.txt", "(F10.4)", 0, 0, {}); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_EQ(result, WriteResult::Failed);
+  EXPECT_NE(out.find("%Wr2DArr-W-full.txt, write error"), std::string::npos) << out;
+  EXPECT_NE(out.find("file removed"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("full.txt"));
+}
+
+}  // namespace
+}  // namespace scintomo
