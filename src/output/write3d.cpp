@@ -31,7 +31,7 @@ void ClearSeries(const SeriesInTime& s, int nOut) {
 #pragma omp parallel for schedule(static)
   for (int m = 1; m <= nOut; ++m) {
     s.TT3D[static_cast<std::size_t>(m - 1)] = bad;
-    for (int c = 1; c <= 3; ++c) std::fill_n(s.XC3DT.at(1, 1, 1, c, m), s.XC3DT.extent(0) * s.XC3DT.extent(1) * s.XC3DT.extent(2), bad);
+    std::fill_n(s.XC3DT.at(1, 1, 1, 1, m), s.XC3DT.extent(0) * s.XC3DT.extent(1) * s.XC3DT.extent(2) * s.XC3DT.extent(3), bad);
     std::fill_n(s.V3DT.at(1, 1, 1, m), s.V3DT.extent(0) * s.V3DT.extent(1) * s.V3DT.extent(2), bad);
     std::fill_n(s.D3DT.at(1, 1, 1, m), s.D3DT.extent(0) * s.D3DT.extent(1) * s.D3DT.extent(2), bad);
   }
@@ -76,9 +76,9 @@ void ComputeVolume(const SeriesInput& in, Density density, double t, float B, fl
         const float fD0 = Scaled(p.fD, p.source[0]);
         const float d = IsBad(fD0) || density == Density::Plain ? fD0 : fD0 * RRS2;
         if (series != nullptr) {
-          series->XC3DT(n, l, k, 1, m) = p.s[0];
-          series->XC3DT(n, l, k, 2, m) = p.s[1];
-          series->XC3DT(n, l, k, 3, m) = p.s[0];
+          series->XC3DT(1, n, l, k, m) = p.s[0];
+          series->XC3DT(2, n, l, k, m) = p.s[1];
+          series->XC3DT(3, n, l, k, m) = p.s[0];
           series->V3DT(n, l, k, m) = v;
           series->D3DT(n, l, k, m) = IsBad(fD0) ? fD0 : fD0 * q;
         }

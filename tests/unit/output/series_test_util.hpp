@@ -26,7 +26,7 @@ struct SeriesCase {
   Grid<float, 2> VM{{nLng, nLat}}, DM{{nLng, nLat}};
   Grid<float, 3> V3D{{nLng, nLat, nRad}}, D3D{{nLng, nLat, nRad}};
   std::vector<float> TT3D = std::vector<float>(nOutMax);
-  Grid<float, 5> XC3DT{{nLng, nLat, nRad, 3, nOutMax}};
+  Grid<float, 5> XC3DT{{3, nLng, nLat, nRad, nOutMax}};
   Grid<float, 4> V3DT{{nLng, nLat, nRad, nOutMax}}, D3DT{{nLng, nLat, nRad, nOutMax}};
 
   SeriesCase() {
@@ -95,7 +95,7 @@ struct SeriesCase {
     return v;
   }
   SeriesInTime InTime() {
-    return {std::span<float>(TT3D), View<float, 5>(XC3DT.data(), {nLng, nLat, nRad, 3, nOutMax}),
+    return {std::span<float>(TT3D), View<float, 5>(XC3DT.data(), {3, nLng, nLat, nRad, nOutMax}),
             View<float, 4>(V3DT.data(), {nLng, nLat, nRad, nOutMax}),
             View<float, 4>(D3DT.data(), {nLng, nLat, nRad, nOutMax})};
   }

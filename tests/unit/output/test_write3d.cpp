@@ -48,9 +48,9 @@ TEST_F(Write3DTest, UniformWindReadsBackAtEveryLevel) {
       EXPECT_FLOAT_EQ(out.V3D(n, 3, k), 400.0f);
       EXPECT_NEAR(out.D3D(n, 3, k), 5.0f, 1e-5f);                   // normalised to 1 AU
       EXPECT_NEAR(c.D3DT(n, 3, k, 7), 5.0f / (r * r), 1e-3f);       // with the fall-off
-      EXPECT_EQ(c.XC3DT(n, 2, k, 1, 7), -0.01f);
-      EXPECT_EQ(c.XC3DT(n, 2, k, 3, 7), c.XC3DT(n, 2, k, 1, 7));   // component 3 is component 1
-      EXPECT_EQ(c.XC3DT(n, 2, k, 2, 7), 0.0f);
+      EXPECT_EQ(c.XC3DT(1, n, 2, k, 7), -0.01f);
+      EXPECT_EQ(c.XC3DT(3, n, 2, k, 7), c.XC3DT(1, n, 2, k, 7));   // component 3 is component 1
+      EXPECT_EQ(c.XC3DT(2, n, 2, k, 7), 0.0f);
     }
   }
   // The file of output time 1: name, header and values.
