@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 static double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
+// Processor time of the process (all threads), seconds: on a loaded machine
+// it shows what the work costs when the cores are free.
+static double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 int main() {
   // ---- F10.4 values ----
   const EditDescriptor f104 = RecordFormat("(F10.4)").items().front();
@@ -32,13 +41,16 @@ int main() {
   std::vector<float> values(kValues);
   for (int i = 0; i < kValues; ++i) values[static_cast<std::size_t>(i)] = 300.0f + 0.37f * static_cast<float>(i % 9973) - 1000.0f * static_cast<float>(i % 3 == 0);
   std::vector<char> text(static_cast<std::size_t>(kValues) * 10);
-  double best = 1e30;
+  double best = 1e30, bestCpu = 1e30;
   for (int rep = 0; rep < 3; ++rep) {
     const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
     for (int i = 0; i < kValues; ++i) EditFixedFloat(values[static_cast<std::size_t>(i)], f104, text.data() + 10 * static_cast<std::size_t>(i));
     best = std::min(best, Seconds(t0));
+    bestCpu = std::min(bestCpu, CpuSeconds() - c0);
   }
-  std::printf("F10.4 fast writer: %.1f ns/value (%d values)\n", 1e9 * best / kValues, kValues);
+  std::printf("F10.4 fast writer: %.1f ns/value wall, %.1f ns/value processor time (%d values)\n", 1e9 * best / kValues,
+              1e9 * bestCpu / kValues, kValues);
   const auto tg = Clock::now();
   std::size_t chars = 0;
   for (int i = 0; i < kValues / 20; ++i) chars += EditReal(values[static_cast<std::size_t>(i)], f104).size();
@@ -100,20 +112,23 @@ int main() {
   T3D_set_mode(30, 1);
   for (const int threads : {1, 2}) {
     omp_set_num_threads(threads);
-    double bestVolume = 1e30;
+    double bestVolume = 1e30, bestVolumeCpu = 1e30;
     std::uintmax_t bytes = 0;
     for (int rep = 0; rep < 2; ++rep) {
       const auto t0 = Clock::now();
+      const double c0 = CpuSeconds();
       Write3D_infotd3Dm_hr(in, hr, {VMHR, DMHR, V3DHR, D3DHR});
       bestVolume = std::min(bestVolume, Seconds(t0));
+      bestVolumeCpu = std::min(bestVolumeCpu, CpuSeconds() - c0);
       bytes = 0;
       for (const auto& e : std::filesystem::directory_iterator(".")) {
         bytes += e.file_size();
         std::filesystem::remove(e.path());
       }
     }
-    std::printf("high-resolution volume %dx%dx%d, %d thread(s): %.3f s computed and written, %.1f MB, %.0f MB/s\n",
-                nLngH, nLatH, nRadH, threads, bestVolume, static_cast<double>(bytes) / 1e6,
+    std::printf("high-resolution volume %dx%dx%d, %d thread(s): %.3f s computed and written (processor time %.3f s),"
+                " %.1f MB, %.0f MB/s\n",
+                nLngH, nLatH, nRadH, threads, bestVolume, bestVolumeCpu, static_cast<double>(bytes) / 1e6,
                 static_cast<double>(bytes) / 1e6 / bestVolume);
   }
   std::filesystem::current_path(cwd);

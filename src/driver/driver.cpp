@@ -1,6 +1,6 @@
 // The phase sequence of one run: start-up, dialog, reading, screening,
-// iterations, products. Each phase that is not in the program yet is skipped
-// with one line saying so, and the run then ends with a plain stop.
+// iterations, products; a run that comes through them all ends with the
+// final message.
 #include "driver/driver.hpp"
 
 #include <iostream>
@@ -10,6 +10,7 @@
 #include "console/run_end.hpp"
 #include "console/say.hpp"
 #include "driver/dialog.hpp"
+#include "driver/phase_products.hpp"
 #include "driver/phase_reading.hpp"
 #include "driver/reconstruction.hpp"
 #include "driver/screening.hpp"
@@ -22,11 +23,6 @@
 namespace scintomo {
 
 namespace {
-
-// The phases after the reconstruction, in order.
-constexpr const char* kPendingPhases[] = {
-    "output products",
-};
 
 void Run(int argc, char** argv) {
   // All storage of the run, once, at the maxima.
@@ -42,12 +38,9 @@ void Run(int argc, char** argv) {
   // The series and tables the run will write must not exist yet.
   CheckRunSeriesNames(params, state, *w);
   Reconstruct(params, *w, state);
+  WriteProducts(params, *w, state);
   // A series or table found in the way at write time ends the run with status 2.
   EndIfOutputsRefused();
-
-  for (const char* phase : kPendingPhases) std::cout << " Phase not built yet, skipped: " << phase << '\n';
-  std::cout.flush();
-  throw RunEnd(0);
 }
 
 }  // namespace

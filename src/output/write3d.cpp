@@ -37,26 +37,6 @@ void ClearSeries(const SeriesInTime& s, int nOut) {
   }
 }
 
-void FillGlobal(const SeriesInput& in) {
-  T3DGlobal g;
-  g.iIter = in.iIter;
-  g.nIter = in.nIter;
-  g.iOffset = in.iOffset;
-  g.XCstart = static_cast<float>(in.T1);
-  g.dXC = static_cast<float>((in.T2 - in.T1) / in.nTim);
-  g.RR = in.RRS;
-  g.dR = in.dR;
-  g.nLng = in.nLng;
-  g.nLat = in.nLat;
-  g.nRad = in.nRad;
-  g.nTim = in.nTim;
-  const T3DRunQuantities& q = in.run;
-  g.PV = q.PWV, g.PG = q.PWG, g.RPV = q.PWRV, g.RPG = q.PWRG, g.D1AU = q.DEN1AU;
-  g.SmoothV = q.CONRV, g.SmoothD = q.CONRD, g.FillV = q.CONSTV, g.FillD = q.CONSTG;
-  g.TimeV = q.CONVT, g.TimeD = q.CONDT, g.ClipLng = q.ClipLng, g.Scale = q.SCALE;
-  T3D_fill_global(g);
-}
-
 // One volume at time t (time bin range [B, E]) and output index m.
 void ComputeVolume(const SeriesInput& in, Density density, double t, float B, float E, int m, SeriesVolume& out,
                    const SeriesInTime* series) {
@@ -106,7 +86,7 @@ void Series(const char* name, const SeriesInput& in, Density density, bool null,
     ClearSeries(*series, nOut);
   }
   if (!null) {
-    if (in.iMode >= 0) FillGlobal(in);
+    if (in.iMode >= 0) T3D_fill_global(write3d_detail::GlobalOf(in));
     T3D_set(38, 0.0f);
     T3D_set(39, 2.0f);
   }

@@ -134,17 +134,10 @@ void Write3D_infotd3Dm_hr(const SeriesInput& in, const HighResInput& hr, const H
     return;
   }
   if (in.iMode >= 0) {
-    T3DGlobal glob;
-    glob.iIter = in.iIter, glob.nIter = in.nIter, glob.iOffset = in.iOffset;
-    glob.XCstart = static_cast<float>(in.T1);
-    glob.dXC = static_cast<float>((in.T2 - in.T1) / in.nTim);
+    T3DGlobal glob = write3d_detail::GlobalOf(in);
     glob.RR = in.RRS + static_cast<float>(g.kFirst - 1) * in.dR;
     glob.dR = in.dR / static_cast<float>(hr.kR + 1);
-    glob.nLng = g.nLngH, glob.nLat = g.nLatH, glob.nRad = g.nRadH, glob.nTim = in.nTim;
-    const T3DRunQuantities& q = in.run;
-    glob.PV = q.PWV, glob.PG = q.PWG, glob.RPV = q.PWRV, glob.RPG = q.PWRG, glob.D1AU = q.DEN1AU;
-    glob.SmoothV = q.CONRV, glob.SmoothD = q.CONRD, glob.FillV = q.CONSTV, glob.FillD = q.CONSTG;
-    glob.TimeV = q.CONVT, glob.TimeD = q.CONDT, glob.ClipLng = q.ClipLng, glob.Scale = q.SCALE;
+    glob.nLng = g.nLngH, glob.nLat = g.nLatH, glob.nRad = g.nRadH;
     T3D_fill_global(glob);
   }
   T3D_set(38, 0.0f);

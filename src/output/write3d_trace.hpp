@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "numerics/bad_values.hpp"
+#include "output/t3d_record.hpp"
 #include "output/write3d.hpp"
 #include "tomography/los_geometry.hpp"
 
@@ -46,6 +47,28 @@ inline Traced TracePoint(const SeriesInput& in, double t, float x, float theta, 
   const double ts = std::clamp(t + static_cast<double>(p.s[2]), in.T1, in.T2);
   Get3DTValsAt(nMaps, maps, in.XCBE, in.T1, in.T2, in.nLng, in.nLat, in.nTim, xs, ths, ts, p.source);
   return p;
+}
+
+// The T3D record's grid-wide quantities of a series on the map grid: start
+// time T1, time step (T2 - T1)/nTim, reference distance RRS, step dR.
+inline T3DGlobal GlobalOf(const SeriesInput& in) {
+  T3DGlobal g;
+  g.iIter = in.iIter;
+  g.nIter = in.nIter;
+  g.iOffset = in.iOffset;
+  g.XCstart = static_cast<float>(in.T1);
+  g.dXC = static_cast<float>((in.T2 - in.T1) / in.nTim);
+  g.RR = in.RRS;
+  g.dR = in.dR;
+  g.nLng = in.nLng;
+  g.nLat = in.nLat;
+  g.nRad = in.nRad;
+  g.nTim = in.nTim;
+  const T3DRunQuantities& q = in.run;
+  g.PV = q.PWV, g.PG = q.PWG, g.RPV = q.PWRV, g.RPG = q.PWRG, g.D1AU = q.DEN1AU;
+  g.SmoothV = q.CONRV, g.SmoothD = q.CONRD, g.FillV = q.CONSTV, g.FillD = q.CONSTG;
+  g.TimeV = q.CONVT, g.TimeD = q.CONDT, g.ClipLng = q.ClipLng, g.Scale = q.SCALE;
+  return g;
 }
 
 // f * v, bad when either is bad.

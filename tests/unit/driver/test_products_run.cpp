@@ -1,0 +1,151 @@
+// Runs the real program through the reconstruction and the products on a
+// rotation of synthetic Nagoya observations of a uniform wind (400 km/s,
+// g-level 1, i.e. the 1 AU density of the run) and reads the volume files
+// back.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace scintomo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class ProductsRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("scintomo_products_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "dat/nagoya/daily");
+    fs::create_directories(dir_ / "work");
+    // The example year with every velocity set to 400 km/s and every
+    // g-level to 1 (columns 50-54 and 59-66 of the Nagoya records).
+    const fs::path example = fs::path(SCINTOMO_SOURCE_DIR) / "examples/data/nagoya/daily/nagoya.2008";
+    std::ofstream out(dir_ / "dat/nagoya/daily/nagoya.2008");
+    for (std::string line : Lines(example)) {
+      line.replace(49, 5, "  400");
+      line.replace(58, 8, " 1.00000");
+      out << line << '\n';
+    }
+    // The main example's answers with two passes and the volumes with holes.
+    std::vector<std::string> answers = Lines(fs::path(SCINTOMO_SOURCE_DIR) / "examples/nagoya_velocity_gLevel.txt");
+    answers[1] = "0";                // one pass
+    answers[66] = "yes\n\nno";       // 3D files with holes: default intermediate count, no 1/r
+    std::ofstream a(dir_ / "answers.txt");
+    for (const std::string& line : answers) a << line << '\n';
+  }
+  void TearDown() override { if (!std::getenv("KEEP_PRODUCTS_RUN")) fs::remove_all(dir_); }
+
+  int Run(std::string& output) {
+    const fs::path out = dir_ / "output.txt";
+    const std::string command = "cd '" + (dir_ / "work").string() + "' && DAT='" + (dir_ / "dat").string() + "' '" +
+                                SCINTOMO_EXE + "' < '" + (dir_ / "answers.txt").string() + "' > '" + out.string() +
+                                "' 2>&1";
+    const int raw = std::system(command.c_str());
+    std::stringstream text;
+    text << std::ifstream(out).rdbuf();
+    output = text.str();
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  std::vector<std::string> Files(const std::string& prefix) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "work"))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ProductsRun, UniformWindReadsBackFromTheVolumeFiles) {
+  std::string output;
+  const int status = Run(output);
+  ASSERT_EQ(status, 1) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
+  EXPECT_NE(output.find("%QUOR2020-S-Stop, program successfully completed"), std::string::npos);
+  EXPECT_NE(output.find("Out of write3D_infotd3D"), std::string::npos);
+
+  const auto nv3d = Files("nv3d");
+  ASSERT_FALSE(nv3d.empty());
+  EXPECT_FALSE(Files("er1_").empty());
+  EXPECT_FALSE(Files("er2_").empty());
+  EXPECT_TRUE(Files("nv3f").empty());  // not asked for
+  EXPECT_TRUE(Files("nv3h").empty());
+  const std::string marker = nv3d.front().substr(nv3d.front().size() - 5);
+  for (const std::string& name : Files("")) {
+    if (name.rfind("nv3", 0) == 0 || name.rfind("er", 0) == 0) {
+      EXPECT_EQ(name.substr(name.size() - 5), marker) << name;
+    }
+  }
+
+  // Every file of the series: its name in its first line and in its header,
+  // and the uniform wind at every level.
+  for (const std::string& name : nv3d) {
+    const auto lines = Lines(dir_ / "work" / name);
+    ASSERT_GT(lines.size(), 38u + 2u * 19u * 31u) << name;
+    EXPECT_EQ(lines[0].rfind("; " + name + " created on ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[3], "; File name prefix: nv3d");
+    // "nv3d2070.1234_00001": rotation 2070 is the header's Carrington time
+    // (table-relative) plus its offset; the fractions agree.
+    const int offset = std::stoi(lines[5].substr(std::string("; Carrington offset: ").size()));
+    const std::string time = lines[6].substr(std::string("; Carrington time: ").size());
+    EXPECT_EQ(std::stoi(time) + offset, std::stoi(name.substr(4, 4))) << lines[6];
+    EXPECT_EQ(time.substr(time.find('.')), name.substr(8, 5)) << lines[6];
+    EXPECT_EQ(lines[22].rfind("; Dimensions (nLng,nLat,nRad,nTim): 109 19 31 ", 0), 0u) << lines[22];
+    EXPECT_EQ(lines[35], "; Rotation counter: " + std::to_string(std::stoi(marker)));
+    // The region of interest, one rotation around the file's time, in
+    // longitude indices of the array's range (index 1 is its end).
+    float B = 0, E = 0, roiBeg = 0, roiEnd = 0;
+    std::sscanf(lines[7].c_str(), "; Carrington limits of array (start/end): %f %f", &B, &E);
+    std::sscanf(lines[8].c_str(), "; Carrington limits of region of interest (start/end): %f %f", &roiBeg, &roiEnd);
+    const int first = static_cast<int>(std::ceil((E - roiEnd) * 108.0f / (E - B))) + 1;
+    const int last = static_cast<int>(std::floor((E - roiBeg) * 108.0f / (E - B))) + 1;
+    ASSERT_TRUE(first >= 1 && last <= 109 && last - first >= 30) << first << " " << last;
+    // "nv3d" volumes keep the holes of the maps: the values present are the
+    // wind's, and most of every level is present.
+    for (int block = 0; block < 2; ++block) {
+      for (int k = 1; k <= 31; ++k) {
+        int present = 0;
+        for (int rec = (k - 1) * 19; rec < k * 19; ++rec) {
+          const std::string& line = lines[static_cast<std::size_t>(37 + block * 19 * 31 + rec)];
+          ASSERT_EQ(line.size(), 1090u) << name << " record " << rec;
+          for (int i = first; i <= last; ++i) {
+            const std::string field = line.substr(static_cast<std::size_t>(10 * (i - 1)), 10);
+            if (field == "-9999.9990") continue;
+            ++present;
+            const double v = std::stod(field);
+            if (block == 0) {
+              // The map that reproduces observed speeds of 400 km/s lies some
+              // 10% above them (the model projects the flow on the line of sight).
+              ASSERT_NEAR(v, 420.0, 60.0) << name << " record " << rec << " value " << i;
+          } else {
+            ASSERT_NEAR(v, 5.0, 0.01) << name << " record " << rec << " value " << i;
+          }
+          }
+        }
+        EXPECT_GT(present, 19 * (last - first + 1) / 2) << name << " level " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace scintomo
