@@ -28,13 +28,12 @@ struct ExampleEnd {
 };
 
 const ExampleEnd kExampleEnds[] = {
-    {"nagoya_velocity_gLevel.txt", "", 0, " Phase not built yet, skipped: output products"},
-    {"nagoya_velocity_ooty_gLevel_ace.txt", "", 0,
-     " Phase not built yet, skipped: output products"},
-    {"velocity_only.txt", "", 0, " Phase not built yet, skipped: output products"},
-    {"cambridge_gLevel.txt", "", 0, " Phase not built yet, skipped: output products"},
+    {"nagoya_velocity_gLevel.txt", "", 1, "%QUOR2020-S-Stop, program successfully completed"},
+    {"nagoya_velocity_ooty_gLevel_ace.txt", "", 1, "%QUOR2020-S-Stop, program successfully completed"},
+    {"velocity_only.txt", "", 1, "%QUOR2020-S-Stop, program successfully completed"},
+    {"cambridge_gLevel.txt", "", 1, "%QUOR2020-S-Stop, program successfully completed"},
     {"forecast.txt", "", 0, " or a g-level deconvolution during this interval"},
-    {"magnetic_wso.txt", "'wso=@data/wso/wso*.dat'", 0, " Phase not built yet, skipped: output products"},
+    {"magnetic_wso.txt", "'wso=@data/wso/wso*.dat'", 1, "%QUOR2020-S-Stop, program successfully completed"},
 };
 
 fs::path Examples() { return fs::path(SCINTOMO_SOURCE_DIR) / "examples"; }
