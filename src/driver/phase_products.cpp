@@ -8,9 +8,11 @@
 #include <string>
 
 #include "console/say.hpp"
-#include "driver/pending_products.hpp"
+#include "driver/series_names.hpp"
 #include "driver/phase_products_maps.hpp"
+#include "magnetic/magnetic_maps.hpp"
 #include "magnetic/write3d_bbtm.hpp"
+#include "output/extract_bodies.hpp"
 #include "output/t3d_record.hpp"
 #include "output/t3d_write.hpp"
 #include "output/write3d.hpp"
@@ -53,6 +55,36 @@ SeriesInput Series(const RunParameters& p, Workspace& w, const RunState& s, int 
   in.DVFACT = FactorView(w.DVFACT, G.NT);
   in.DDFACT = FactorView(w.DDFACT, G.NT);
   return in;
+}
+
+// Time series at the chosen bodies from the maps on the g-level grid, with
+// kRefine intermediate times per map time; with the radial field BR of the
+// source surface when it is given.
+void BodySeries(const RunParameters& p, Workspace& w, const RunState& s, const BodyFlags& bodies, const char* names,
+                const View<const float, 3>* BR = nullptr) {
+  const TimeGrid& G = s.G;
+  const int nT = G.NT;
+  if (BR)
+    Extractdnnn(p.bForecast, bodies, names, kBodies, p.RRS, kLevelStep, G.XCBE, G.XCtbeg, G.XCtend, kNLngMax,
+                kNLatMax, kNRadMax, nT, kRefine, p.FALLOFF, MapView(w.VMAPD, nT), MapView(w.DMAP, nT),
+                ShiftView(w.XCSHIFT, nT), FactorView(w.DVFACT, nT), FactorView(w.DDFACT, nT), *BR, s.NCoff, p.XCrot,
+                kNCar, w.JDCar.data());
+  else
+    Extractdnn(p.bForecast, bodies, names, kBodies, p.RRS, kLevelStep, G.XCBE, G.XCtbeg, G.XCtend, kNLngMax,
+               kNLatMax, kNRadMax, nT, kRefine, p.FALLOFF, MapView(w.VMAPD, nT), MapView(w.DMAP, nT),
+               ShiftView(w.XCSHIFT, nT), FactorView(w.DVFACT, nT), FactorView(w.DDFACT, nT), s.NCoff, p.XCrot,
+               kNCar, w.JDCar.data());
+}
+
+// Time series at the bodies from the volumes with holes, nSub1 volumes per
+// map time.
+void VolumeSeries(const RunParameters& p, Workspace& w, const RunState& s, int nSub1) {
+  const TimeGrid& G = s.G;
+  const int nVol = G.NT * nSub1;
+  Extractd3D(p.BODYFILE, p.RRS, kLevelStep, XcbeView(w.XCBE.data(), {2, nVol}), G.XCtbeg, G.XCtend, kNLngMax,
+             kNLatMax, kNRadMax, G.NT, nSub1, View<const float, 4>(w.V3DT.data(), {kNLngMax, kNLatMax, kNRadMax, nVol}),
+             View<const float, 4>(w.D3DT.data(), {kNLngMax, kNLatMax, kNRadMax, nVol}), s.NCoff, p.XCrot, kNCar,
+             w.JDCar.data());
 }
 
 SeriesVolume Volume(Workspace& w) {
@@ -144,7 +176,7 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
 
   // 4. Time series at the bodies from the maps with holes.
   MarkAt(p, s, " Before the first Extractdn");
-  PendingProduct("Extractdnn", "time series at the bodies (BODYFILE)");
+  BodySeries(p, w, s, p.BODYFILE, kCPREFIX);
 
   // 5. The volumes with holes.
   SeriesVolume volume = Volume(w);
@@ -169,7 +201,7 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   // 7. Time series at the bodies from the volumes with holes.
   if (!p.bForecast) {
     MarkAt(p, s, " Before Extractd3D");
-    PendingProduct("Extractd3D", "time series at the bodies from the volumes with holes");
+    VolumeSeries(p, w, s, p.NHOLES + 1);
   }
 
   // 8-9. Second filling and the mostly filled volumes.
@@ -193,7 +225,7 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   // 11. Forecast without magnetic extraction: filled-body series.
   if (p.bForecast && !p.BMAGEX) {
     MarkAt(p, s, " Before 2nd Extractdn");
-    PendingProduct("Extractdnn", "time series at the bodies (BODYFILLED)");
+    BodySeries(p, w, s, p.BODYFILLED, kCPREFIXF);
   }
 
   // 12. Third and fourth fillings; completely filled and base volumes.
@@ -231,14 +263,18 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
                  w.V3DT.view(), w.BR2DT.view(), w.BR3D.view(), w.BT3D.view(), writeField);
     if (p.BMAGEX) {
       MarkAt(p, s, " Before Final Extractdnnn");
-      PendingProduct("Extractdnnn", "time series at the bodies with the magnetic field");
+      // The radial field of the source surface at the map times.
+      const View<float, 3> BR(w.BR2DT.data(), {kNLngMax, kNLatMax, G.NT});
+      BField_RadialMaps(p.MAGSOURCES, G.NT, G.XCINT.data(), G.XCBE, BR);
+      const View<const float, 3> field = BR;
+      BodySeries(p, w, s, p.BODYFILLED, kCPREFIXF, &field);
     }
   }
 
   // 14. Filled-body series without magnetic extraction.
   if (!p.BMAGEX) {
     MarkAt(p, s, " Before Final Extractdnn");
-    PendingProduct("Extractdnn", "time series at the bodies (BODYFILLED)");
+    BodySeries(p, w, s, p.BODYFILLED, kCPREFIXF);
   }
 }
 
