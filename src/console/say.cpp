@@ -28,6 +28,7 @@ constexpr std::string_view kTimeTemplate = "YYYY/MN/DD hh:mm:ss";
 struct SayLog {
   int unit = 0;
   std::string name;
+  bool refused = false;  // the log could not be opened: messages go to the terminal
   // The unit still holds the log (a release of all units closes it).
   bool open() {
     if (unit != 0 && (LunFile(unit) == nullptr || LunName(unit) != name)) unit = 0;
@@ -74,13 +75,18 @@ std::string HideLogical(std::string_view file) { return cHideLogical(file); }
 std::string SystemTime(std::string_view layout) { return std::string(Trimmed(cTime2System(layout))); }
 
 // Opens the log file for appending; false when it cannot be opened.
-// The unit is taken with status "UNKNOWN" and position "APPEND"; on failure
-// it is given back without a message (Say reports nothing about itself).
+// The unit is taken with status "UNKNOWN" and position "APPEND" (a link
+// planted at the name is never followed). When the log cannot be opened the
+// messages stay on the terminal, with one line saying so.
 bool OpenLog() {
   SayLog& log = SayLog::Instance();
   int recl = 0;
   log.name = LogFileName();
   log.unit = iOpenFile(8192 + 4096 + 32 + 16 + 131072, log.name, recl);
+  if (log.unit == 0 && !log.refused)
+    std::cout << "%Say-W-" << log.name << ", not opened (a link, or not writable):"
+              << " messages stay on the terminal\n";
+  log.refused = log.unit == 0;
   return log.unit != 0;
 }
 
@@ -154,8 +160,8 @@ void Say(std::string_view source, std::string_view severity, std::string_view id
 
   if (!quiet) {
     SayLog& log = SayLog::Instance();
-    bool writable = true;
-    if (to_file && !log.open()) writable = OpenLog();
+    bool to_log = to_file;
+    if (to_file && !log.open()) to_log = OpenLog();
     if (!to_file && log.open()) CloseLog();
     std::ostringstream out;
 
@@ -166,7 +172,7 @@ void Say(std::string_view source, std::string_view severity, std::string_view id
     const bool bare = prefix.size() == 1;
 
     std::size_t start = 0;
-    while (writable && start < text.size()) {
+    while (start < text.size()) {
       std::size_t hash = text.find('#', start);
       if (hash == std::string_view::npos) hash = text.size();
       const std::string_view piece = text.substr(start, hash - start);
@@ -177,11 +183,11 @@ void Say(std::string_view source, std::string_view severity, std::string_view id
       }
       start = hash + 1;
     }
-    if (to_file && writable) {
+    if (to_log) {
       std::FILE* file = LunFile(log.unit);
       std::fputs(out.str().c_str(), file);
       std::fflush(file);
-    } else if (!to_file) {
+    } else {
       std::cout << out.str() << std::flush;
     }
   }
@@ -205,6 +211,9 @@ void Say_fts(std::string_view source, std::string_view severity, int status) {
   Say(source, severity, "fts", "end of error stack");
 }
 
-void SayReset() { CloseLog(); }
+void SayReset() {
+  CloseLog();
+  SayLog::Instance().refused = false;
+}
 
 }  // namespace scintomo

@@ -38,7 +38,9 @@ void LunPool::Free(int iU, bool remove) {
   Unit* u = Find(iU);
   if (u == nullptr || !u->in_use) return;
   if (u->file != nullptr) std::fclose(u->file);
-  if ((remove || u->scratch) && !u->name.empty()) iOSDeleteFile(u->name);
+  // A decompressed copy has no name left to delete (its source is the
+  // user's compressed file, never deleted here).
+  if ((remove || u->scratch) && !u->name.empty() && u->source.empty()) iOSDeleteFile(u->name);
   *u = Unit{};
 }
 
@@ -72,19 +74,24 @@ std::string LunName(int iU) {
   return u != nullptr && u->in_use ? u->name : std::string();
 }
 
+std::string LunFileName(int iU) {
+  LunPool::Unit* u = LunPool::Instance().Find(iU);
+  if (u == nullptr || !u->in_use) return {};
+  return u->source.empty() ? u->name : u->source;
+}
+
 bool bReadLine(int iU, std::string& line) {
   line.clear();
   std::FILE* f = LunFile(iU);
   if (f == nullptr) return false;
-  char chunk[4096];
+  int c = 0;
   bool any = false;
-  while (std::fgets(chunk, sizeof chunk, f) != nullptr) {
+  while ((c = ::getc_unlocked(f)) != EOF) {  // the pool is single-threaded
     any = true;
-    line += chunk;
-    if (!line.empty() && line.back() == '\n') break;
+    if (c == '\n') break;
+    line += static_cast<char>(c);
   }
   if (!any) return false;
-  if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }

@@ -23,6 +23,7 @@ class LunPool {
     bool in_use = false;
     bool scratch = false;
     std::string name;             // the name given when the unit was taken
+    std::string source;           // for a decompressed copy: the compressed file
     std::FILE* file = nullptr;    // open stream, owned by the pool
     std::int64_t recl = 0;        // fixed record length in bytes, 0 when none
     bool formatted = true;
@@ -60,8 +61,12 @@ void iFreeAllLun();
 // Access to an open unit for readers and writers.
 std::FILE* LunFile(int iU);          // nullptr when the unit has no open file
 std::string LunName(int iU);         // the name the unit was taken for
+// The file a unit reads as its user named it, for messages: the compressed
+// file for a decompressed copy, else LunName.
+std::string LunFileName(int iU);
 // Next line of a text unit, without its end of line ("\n" or "\r\n");
-// false at end of file or on a read error.
+// false at end of file or on a read error. The line is read as bytes: a NUL
+// or any other byte is kept as it is, and only a newline ends a line.
 bool bReadLine(int iU, std::string& line);
 // Writes line and an end of line; false on a write error.
 bool bWriteLine(int iU, std::string_view line);

@@ -38,8 +38,10 @@ constexpr int kQuiet = 131072;
 
 bool Has(int iAct, int bit) { return (iAct & bit) != 0; }
 
-// Opens name as the status and position ask; a stream, or nullptr with errno.
-std::FILE* OpenStream(int iAct, const std::string& name, bool scratch) {
+// Opens name as the status and position ask; a stream, or nullptr with the
+// reason in words. An input must be a regular file; appending never follows
+// a link planted at the name.
+std::FILE* OpenStream(int iAct, const std::string& name, bool scratch, std::string& why) {
   int flags = O_CLOEXEC;
   const char* mode = "r+b";
   if (scratch) {
@@ -47,10 +49,15 @@ std::FILE* OpenStream(int iAct, const std::string& name, bool scratch) {
   } else if (Has(iAct, kNew)) {
     flags |= O_RDWR | O_CREAT | O_EXCL;
   } else if (Has(iAct, kRead)) {
-    flags |= O_RDONLY;
-    mode = "rb";
+    const int fd = iOSOpenInput(name, why);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (fd >= 0 && f == nullptr) {
+      why = OSErrorText(errno);
+      ::close(fd);
+    }
+    return f;
   } else if (Has(iAct, kAppend)) {
-    flags |= O_WRONLY | O_APPEND | (Has(iAct, kUnknown) ? O_CREAT : 0);
+    flags |= O_WRONLY | O_APPEND | O_NOFOLLOW | (Has(iAct, kUnknown) ? O_CREAT : 0);
     mode = "ab";
   } else if (Has(iAct, kUnknown)) {
     flags |= O_RDWR | O_CREAT | O_TRUNC;
@@ -58,15 +65,21 @@ std::FILE* OpenStream(int iAct, const std::string& name, bool scratch) {
     flags |= O_RDWR;
   }
   int fd = ::open(name.c_str(), flags, 0644);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    why = errno == ELOOP && Has(iAct, kAppend) ? "is a link: not followed" : OSErrorText(errno);
+    return nullptr;
+  }
   struct stat st{};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
-    errno = EISDIR;
+    why = "is a directory, not a file";
     return nullptr;
   }
   std::FILE* f = ::fdopen(fd, mode);
-  if (f == nullptr) ::close(fd);
+  if (f == nullptr) {
+    why = OSErrorText(errno);
+    ::close(fd);
+  }
   return f;
 }
 
@@ -99,6 +112,32 @@ void AskFileName(int iAct, std::string& cFile) {
   cFile = std::string(Trim(answer));
 }
 
+// A unit reading the decompressed copy of the ".gz" file cFile; 0 when the
+// copy cannot be made or no unit is free (reported).
+int OpenCopyUnit(int iAct, const std::string& cFile, int& iRecl) {
+  int iU = 0;
+  if (!bGetLun(iU, cFile)) {
+    Say("iOpenFile", "W", cFile, "no free unit number");
+    iRecl = 0;
+    return 0;
+  }
+  std::FILE* f = OpenDecompressedCopy(cFile);
+  if (f == nullptr) {
+    iFreeLun(iU);
+    iRecl = 0;
+    return 0;
+  }
+  LunPool::Unit* u = LunPool::Instance().Find(iU);
+  u->file = f;
+  u->name = "/proc/self/fd/" + std::to_string(::fileno(f));
+  u->source = cFile;
+  u->formatted = Has(iAct, kFormatted);
+  const long long recl = iRecl > 0 && !Has(iAct, kInquire) ? iRecl : 0;
+  u->recl = Has(iAct, kSequential) ? 0 : recl * (Has(iAct, kBytes) ? 1 : 4);
+  if (Has(iAct, kReturnRecl)) iRecl = static_cast<int>(u->recl / 4);
+  return iU;
+}
+
 }  // namespace
 
 int HOSInquire(std::string_view) { return 0; }
@@ -117,11 +156,11 @@ int iOpenFile(int iAct, std::string_view cFile, int& iRecl) {
   long long recl = old && Has(iAct, kInquire) ? HOSInquire(name) : (iRecl > 0 ? iRecl : 0);
   if (!Has(iAct, kBytes)) recl *= 4;
 
-  std::FILE* f = OpenStream(iAct, name, scratch);
+  std::string why;
+  std::FILE* f = OpenStream(iAct, name, scratch, why);
   if (f == nullptr) {
-    const int error = errno;
     iFreeLun(iU);
-    if (!Has(iAct, kQuiet)) Say("iOpenFile", "W", name, "error status " + std::to_string(error));
+    if (!Has(iAct, kQuiet)) Say("iOpenFile", "W", name, why);
     iRecl = 0;
     return 0;
   }
@@ -154,20 +193,17 @@ bool bOpenFile(int iAct, int& iU, std::string& cFile, int& iRecl) {
   }
   cFile = resolved;
 
-  // A compressed input is read from a decompressed scratch copy.
-  std::string copy;
+  // A compressed input is read from a decompressed copy without a name.
   if (input && !Has(iAct, kAppend) && EndsWith(cFile, ".gz")) {
-    if (iOSgunzip(cFile, copy) != 1) {
+    iU = OpenCopyUnit(iAct, cFile, iRecl);
+    if (iU == 0) {
       Say("bOpenFile", "W", cFile, "compressed file not opened");
       return false;
     }
+  } else {
+    iU = iOpenFile(iAct & ~kQuiet, cFile, iRecl);
+    if (iU == 0) return false;
   }
-  iU = iOpenFile(iAct & ~kQuiet, copy.empty() ? cFile : copy, iRecl);
-  if (iU == 0) {
-    if (!copy.empty()) iOSDeleteFile(copy);
-    return false;
-  }
-  if (!copy.empty()) iScratchLun(iU);
   if (!Has(iAct, kQuiet)) Say("bOpenFile", "I", StatusWord(iAct), "opened " + cHideLogical(cFile));
   return true;
 }

@@ -19,6 +19,8 @@
 //   131072 quiet: no "opened" message (open errors are still reported)
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -29,16 +31,32 @@ namespace scintomo {
 int iOpenFile(int iAct, std::string_view cFile, int& iRecl);
 
 // Resolves cFile (logical names, wildcards: the first match in listing order),
-// asks for it when bit 1 is clear, decompresses a ".gz" input into a scratch
-// copy, and opens it. True on success with iU the unit and cFile the resolved
-// name of the file (the ".gz" name for a compressed input); false with iU = 0.
+// asks for it when bit 1 is clear, decompresses a ".gz" input into a copy, and
+// opens it. True on success with iU the unit and cFile the resolved name of
+// the file (the ".gz" name for a compressed input); false with iU = 0. The
+// copy of a ".gz" input has no name in the temporary directory: LunName gives
+// a path that opens it while the unit is open ("/proc/self/fd/N"), LunFileName
+// the ".gz" name; freeing the unit deletes it.
 bool bOpenFile(int iAct, int& iU, std::string& cFile, int& iRecl);
 
 // Decompresses the gzip file cFile (name ending in ".gz") into a new file
 // "_tmp_" + name without ".gz" in the temporary directory ($TEMP, else the
 // system's), created exclusively. 1 with cOut that file; 0 when cFile is not
-// compressed or decompression failed (nothing is left behind then).
+// compressed or decompression failed (nothing is left behind then, and the
+// reason is reported). The caller deletes the copy; bOpenFile's copies have
+// no name to leave behind and are to be preferred.
 int iOSgunzip(std::string_view cFile, std::string& cOut);
+
+// The decompressed copy of a ".gz" file as an open stream at its start, its
+// name removed as soon as it was created, so that no copy outlives the run
+// however it ends; nullptr after a warning naming the file and the reason.
+std::FILE* OpenDecompressedCopy(std::string_view cFile);
+
+// Largest decompressed copy in bytes: the environment variable
+// SCINTOMO_GUNZIP_LIMIT_MIB in MiB, 2048 MiB when unset or not a positive
+// whole number. A larger copy is refused with a warning. Trailing bytes after
+// a complete compressed stream are ignored with a warning.
+std::uint64_t GunzipLimit();
 
 // Record length of a file of the binary photometer format; not used by this
 // system's readers: always 0.

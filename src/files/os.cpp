@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -54,6 +56,29 @@ int iOSCheckDirectory(std::string& cDir) {
   struct stat st{};
   if (::stat(cDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
   return ::access(cDir.c_str(), X_OK) == 0 ? 1 : 0;
+}
+
+int iOSOpenInput(std::string_view cFile, std::string& cWhy) {
+  cWhy.clear();
+  const std::string name(TrimRight(cFile));
+  // Non-blocking, so that opening a FIFO without a writer does not wait.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    cWhy = OSErrorText(errno);
+    return -1;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    cWhy = S_ISDIR(st.st_mode) ? "is a directory, not a file" : "not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string OSErrorText(int iErr) {
+  return "error status " + std::to_string(iErr) + " (" + std::strerror(iErr) + ")";
 }
 
 void OSSetForeign(int argc, const char* const* argv) {

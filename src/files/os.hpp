@@ -31,6 +31,16 @@ int iOSGetForeign(int& nLen, std::string& cLine);
 // cOut = cIn without any blank, tab or NUL; returns the length of cOut.
 int iCompress(std::string_view cIn, std::string& cOut);
 
+// Opens an existing file for reading: a descriptor (close-on-exec), or -1
+// with cWhy saying in words why not. Only a regular file is opened: a
+// directory, a device such as /dev/zero or a FIFO is refused without waiting
+// on it.
+int iOSOpenInput(std::string_view cFile, std::string& cWhy);
+
+// The system's reason for an error number in words, e.g. "error status 13
+// (Permission denied)".
+std::string OSErrorText(int iErr);
+
 // The directory for temporary copies: the translation of $TEMP, or the
 // system's temporary directory when $TEMP is undefined. Ends with "/".
 std::string TempDirectory();

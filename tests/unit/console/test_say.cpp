@@ -152,11 +152,37 @@ TEST_F(SayTest, LogFileSwitchAppendsToSayTxtInTemp) {
   EXPECT_EQ(content.str(),
             "earlier line\n%s-I-Info, one\n-s-I-Info, two\n%s-E-Stop, three\n%s-I-Info, four\n");
 
-  // A log file that cannot be opened: the lines are written nowhere.
+  // A log file that cannot be opened: the lines stay on the terminal, after
+  // one line that says so.
   setenv("TEMP", (dir / "missing" / "deeper").c_str(), 1);
   setenv("LIB__SIGNAL_FILE", "1", 1);
-  EXPECT_EQ(SayCaptured("s", "I", "Info", "lost").output, "");
-  EXPECT_EQ(SayCaptured("s", "F", "Info", "lost").status, 4);
+  const std::string log = (dir / "missing" / "deeper" / "say.txt").string();
+  EXPECT_EQ(SayCaptured("s", "I", "Info", "kept").output,
+            "%Say-W-" + log + ", not opened (a link, or not writable): messages stay on the terminal\n"
+            "%s-I-Info, kept\n");
+  EXPECT_EQ(SayCaptured("s", "I", "Info", "again").output, "%s-I-Info, again\n");
+  const Said fatal = SayCaptured("s", "F", "Info", "kept");
+  EXPECT_EQ(fatal.status, 4);
+  EXPECT_NE(fatal.output.find("%s-F-Info, kept"), std::string::npos);
+
+  // A link planted at say.txt is never followed: the file it points to is
+  // left as it was and the messages stay on the terminal.
+  SayReset();
+  std::filesystem::create_directories(dir / "planted");
+  {
+    std::ofstream victim(dir / "victim.txt");
+    victim << "victim\n";
+  }
+  std::filesystem::create_symlink(dir / "victim.txt", dir / "planted" / "say.txt");
+  setenv("TEMP", (dir / "planted").c_str(), 1);
+  const Said linked = SayCaptured("s", "I", "Info", "not appended");
+  EXPECT_NE(linked.output.find("not opened (a link"), std::string::npos) << linked.output;
+  EXPECT_NE(linked.output.find("%s-I-Info, not appended"), std::string::npos);
+  std::ifstream victim(dir / "victim.txt");
+  std::stringstream kept;
+  kept << victim.rdbuf();
+  EXPECT_EQ(kept.str(), "victim\n");
+  unsetenv("LIB__SIGNAL_FILE");
   if (old_temp) {
     setenv("TEMP", saved.c_str(), 1);
   } else {

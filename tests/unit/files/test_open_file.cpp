@@ -43,8 +43,8 @@ TEST_F(OpenFile, MissingFileWarnsWithErrorStatus) {
   int recl = 7;
   testing::internal::CaptureStdout();
   EXPECT_EQ(iOpenFile(693, tmp.path() + "missing.dat", recl), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "%iOpenFile-W-" + tmp.path() + "missing.dat, error status 2\n");
+  EXPECT_EQ(test::Joined(testing::internal::GetCapturedStdout()),
+            "%iOpenFile-W-" + tmp.path() + "missing.dat, error status 2 (No such file or directory)");
   EXPECT_EQ(recl, 0);
   EXPECT_EQ(iGetLun("x"), 30) << "the unit was given back";
 }
@@ -160,12 +160,19 @@ TEST_F(OpenFile, CompressedInputIsReadFromAScratchCopy) {
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(name, tmp.path() + "a.dat.gz");
   EXPECT_EQ(ReadAll(iU), "first line of the sample\nsecond line\n");
+  // The copy has no name in $TEMP (nothing to leave behind however the run
+  // ends); the unit's name opens it while the unit is open.
+  EXPECT_EQ(Entries(temp.path()), std::vector<std::string>{"_tmp_a.dat"}) << "only the planted link";
+  EXPECT_EQ(LunFileName(iU), tmp.path() + "a.dat.gz");
   const std::string copy = LunName(iU);
-  EXPECT_EQ(copy.rfind(temp.path() + "_tmp_", 0), 0u);
-  EXPECT_TRUE(copy.ends_with("_a.dat")) << copy;
-  EXPECT_TRUE(fs::exists(copy));
+  EXPECT_EQ(copy.rfind("/proc/self/fd/", 0), 0u) << copy;
+  std::ifstream again(copy);
+  std::string first;
+  std::getline(again, first);
+  EXPECT_EQ(first, "first line of the sample");
   iFreeLun(iU);
-  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_TRUE(fs::exists(tmp.path() + "a.dat.gz")) << "the compressed file is the user's";
+  EXPECT_EQ(Entries(temp.path()).size(), 1u);
   std::ifstream victim(tmp.path() + "victim");
   std::string kept;
   std::getline(victim, kept);
