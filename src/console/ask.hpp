@@ -72,8 +72,14 @@ bool bAskChar(const AskCharKeys& keys, std::string& answer);
 std::string AskCharDefault(const AskCharKeys& keys, std::string_view text);
 
 // The console of the prompt routines (standard input and output unless
-// redirected, e.g. by tests). Reset restores the standard streams.
-void AskSetStreams(std::istream& in, std::ostream& out);
+// redirected, e.g. by tests; `terminal` makes redirected streams count as a
+// terminal). Reset restores the standard streams.
+void AskSetStreams(std::istream& in, std::ostream& out, bool terminal = false);
 void AskResetStreams();
+
+// True when the answers are typed at a terminal: a question whose number of
+// askings depends on the data (not on the answers before it) is put only
+// then, since an answer file cannot know how many such questions will come.
+bool AskAtTerminal();
 
 }  // namespace scintomo

@@ -20,6 +20,7 @@ namespace {
 struct AskStreams {
   std::istream* in = &std::cin;
   std::ostream* out = &std::cout;
+  bool terminal = false;  // redirected streams: stand for a terminal
 };
 
 AskStreams& Streams() {
@@ -28,14 +29,19 @@ AskStreams& Streams() {
 }
 
 // True when the answers are typed at a terminal.
-bool Interactive() { return Streams().in == &std::cin && ::isatty(STDIN_FILENO) == 1; }
+bool Interactive() {
+  return Streams().in == &std::cin ? ::isatty(STDIN_FILENO) == 1 : Streams().terminal;
+}
 
 }  // namespace
 
-void AskSetStreams(std::istream& in, std::ostream& out) {
+void AskSetStreams(std::istream& in, std::ostream& out, bool terminal) {
   Streams().in = &in;
   Streams().out = &out;
+  Streams().terminal = terminal;
 }
+
+bool AskAtTerminal() { return Interactive(); }
 
 void AskResetStreams() { Streams() = AskStreams{}; }
 

@@ -83,6 +83,7 @@ class FormatParser {
     const std::size_t count = repeat < 0 ? 1 : static_cast<std::size_t>(repeat);
     std::vector<EditDescriptor> one;
     const char letter = PeekUpper();
+    if (letter == '\0') return Fail("missing \")\""), false;  // the text ends after a count
     if (letter == '(') {
       ++pos_;
       if (!Group(one)) return false;

@@ -132,7 +132,11 @@ bool IsRealField(Kind kind) { return kind == Kind::Fixed || kind == Kind::Expone
 
 namespace record_detail {
 
-Reader::Reader(const RecordFormat& format, std::string_view line) : format_(format), line_(line) {}
+// A NUL byte anywhere makes the record unreadable: it is not text.
+Reader::Reader(const RecordFormat& format, std::string_view line) : format_(format), line_(line) {
+  if (const std::size_t at = line.find('\0'); at != std::string_view::npos)
+    status_ = {0, "NUL byte in column " + std::to_string(at + 1)};
+}
 
 const EditDescriptor* Reader::Peek() {
   if (!status_.ok()) return nullptr;

@@ -16,8 +16,8 @@
 
 namespace scintomo {
 
-// The command-line words collected at start-up (ForeignArg): up to three
-// positional words and the switches.
+// The command-line words collected at start-up (ForeignArg): every
+// positional word, whole, and the switches.
 struct CommandLine {
   int nArg = 0;
   std::vector<std::string> cArg;

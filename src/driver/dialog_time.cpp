@@ -81,7 +81,8 @@ void AskRotation(RunParameters& p, CarringtonTableRef& table) {
         p.XCrot);
   if (p.XCrot <= 0.0f) StopPlay();
   AskI4("# Intermediate rotations interpolated", p.NINTERP);
-  AskI4("# Rotations averaged", p.NC);
+  // A run averages at least one rotation, and no more than the table holds.
+  AskI4("# Rotations averaged$1$" + std::to_string(table.nCar) + "$", p.NC);
   p.NC = std::min(p.NC, static_cast<std::int32_t>(p.XClast - p.XCrot) + 1);
 
   float xc = p.XCrot - static_cast<float>(table.NCoff);

@@ -6,6 +6,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include <limits>
+
 #include "files/foreign.hpp"
 #include "files/logical.hpp"
 #include "files/os.hpp"
@@ -26,12 +28,11 @@ void StartUp(int argc, char** argv, Workspace& w, CommandLine& args, int& NCoff)
   FlushSubnormalsToZero();
   T3D_set_mode(30, 1);
 
-  // Up to three words of at most 100 characters each.
+  // Every word, whole: a word dropped or cut would silently read other data
+  // than the user named.
   OSSetForeign(argc, argv);
-  args.nArg = 3;
+  args.nArg = std::numeric_limits<int>::max();
   ForeignArg(" ", args.nArg, args.cArg, args.cKey);
-  for (std::string& word : args.cArg)
-    if (word.size() > 100) word.resize(100);
   // No message of Say is silenced.
   iDeleteSymbol("LIB__SIGNAL_QUIET");
 

@@ -130,9 +130,10 @@ void ForeignArg(std::string_view cSep, int& nArg, std::vector<std::string>& cArg
   iOSGetForeign(nLen, line);
 
   // Cut into words; a switch is a word begun by a "-" that cut it. A "-" cuts
-  // only at the start of a word or inside a switch ("-x-y" is two switches):
-  // inside any other word it is a plain character, so that paths such as
-  // nagoya=/data/ips-archive/nagoya.???? stay whole.
+  // only at the start of a word or inside a switch ("-x-y" is two switches),
+  // and only there "--" stands for a literal "-": inside any other word "-"
+  // is a plain character, so that paths such as
+  // nagoya=/data/ips-archive/nagoya.???? or /data/x--y/ stay whole.
   std::vector<std::pair<std::string, bool>> words;
   std::string word;
   bool is_switch = false;
@@ -148,7 +149,7 @@ void ForeignArg(std::string_view cSep, int& nArg, std::vector<std::string>& cArg
     const char next = i + 1 < line.size() ? line[i + 1] : '\0';
     if (c == ' ' || c == '\t' || cSep.find(c) != std::string_view::npos) {
       finish();
-    } else if (c == '-' && next == '-') {
+    } else if (c == '-' && next == '-' && (!open || is_switch)) {
       word += '-';
       open = true;
       ++i;

@@ -142,6 +142,14 @@ int OpenCopyUnit(int iAct, const std::string& cFile, int& iRecl) {
 
 int HOSInquire(std::string_view) { return 0; }
 
+std::string InputOrCompressed(std::string_view cFile) {
+  const std::string name(Trim(cFile));
+  struct stat st{};
+  if (::stat(name.c_str(), &st) == 0) return name;
+  const std::string gz = name + ".gz";
+  return ::stat(gz.c_str(), &st) == 0 ? gz : name;
+}
+
 int iOpenFile(int iAct, std::string_view cFile, int& iRecl) {
   const bool scratch = Has(iAct, kScratch);
   std::string name(Trim(cFile));

@@ -58,6 +58,11 @@ std::FILE* OpenDecompressedCopy(std::string_view cFile);
 // a complete compressed stream are ignored with a warning.
 std::uint64_t GunzipLimit();
 
+// The name of an input file the program builds itself (a daily map, a proxy
+// map): cFile when it exists, else cFile + ".gz" when only that exists, so
+// that such inputs may be kept compressed; cFile otherwise.
+std::string InputOrCompressed(std::string_view cFile);
+
 // Record length of a file of the binary photometer format; not used by this
 // system's readers: always 0.
 int HOSInquire(std::string_view cFile);

@@ -49,12 +49,14 @@ void SetGipsy(std::string_view cLogical, std::string& cDir, std::int32_t& iEdite
               std::int32_t& MJDfirst, std::int32_t& MJDlast);
 
 // Reads and checks the header of an unedited map (file cFile of day iMJD)
-// from `in`, up to and including its "MAP:" line. bMap: "MAP:" was reached.
-// P3, P4: the third and fourth MAP_PARAMS numbers. A header that contradicts
-// its file or the instrument ends the run ("ERRJD", "ERRDECL", "ERRTIME",
-// "ERRPARAMS").
-void ReadGHD(std::int32_t iMJD, std::istream& in, std::string_view cFile, bool& bMap, float& P3,
-             float& P4);
+// from the open unit iU, up to and including its "MAP:" line. bMap: "MAP:"
+// was reached and the map can be calibrated. P3, P4: the third and fourth
+// MAP_PARAMS numbers. A header that contradicts its file or the instrument
+// ends the run ("ERRJD", "ERRDECL", "ERRTIME"). Bad records do not: a
+// UTSTART date that cannot be read is reported and passed over (the date of
+// the file name stands), and MAP_PARAMS without a usable calibration
+// ("ERRPARAMS") is reported and leaves bMap false, so the day has no cells.
+void ReadGHD(std::int32_t iMJD, int iU, std::string_view cFile, bool& bMap, float& P3, float& P4);
 
 // Reads the map of day iMJD from cDir (iType 0 unedited, 1 edited) and
 // computes the geometry of every used cell, tracing it back from its point
@@ -81,7 +83,9 @@ struct GipsyWindow {
 // Reads the days of the window backward from the start day into the g-level
 // set from index 1 (IXP, IYP, IMJD included; V set to 0) and returns the
 // number stored in n. bSave is not supported (reported, then treated as
-// false).
+// false). A day whose map cannot be read is a question at a terminal
+// ("Cancel, Skip to next day, Plot map"); with answers from a file it is
+// skipped with a warning naming it.
 void ReadGIPS8(std::string_view cLogical, int nCar, const double* JDCar, std::int32_t iEdited,
                bool bSave, bool bForecast, const GipsyWindow& w, int NLmax, int& n,
                const ObservationSet& obs);

@@ -2,7 +2,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <istream>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,7 +10,9 @@
 #include "console/say.hpp"
 #include "console/text.hpp"
 #include "files/foreign.hpp"
+#include "files/lun.hpp"
 #include "input/cambridge.hpp"
+#include "numerics/bad_values.hpp"
 #include "time/calendar.hpp"
 
 namespace scintomo {
@@ -111,22 +112,25 @@ void SetGipsy(std::string_view cLogical, std::string& cDir, std::int32_t& iEdite
   MJDlast = 49622;
 }
 
-void ReadGHD(std::int32_t iMJD, std::istream& in, std::string_view cFile, bool& bMap, float& P3,
-             float& P4) {
+void ReadGHD(std::int32_t iMJD, int iU, std::string_view cFile, bool& bMap, float& P3, float& P4) {
   bMap = false;
+  P3 = P4 = 0.0f;  // 0, 0: no usable calibration
   bool params = false;
   std::string line;
   float v[32] = {};
-  while (std::getline(in, line)) {
+  while (bReadLine(iU, line)) {
     if (line.size() > 100) line.resize(100);
     std::size_t at = 0;
     if ((at = line.find("UTSTART: ")) != std::string::npos) {
-      if (UtStartMJD(line, at + 9) != iMJD)
+      const long mjd = UtStartMJD(line, at + 9);
+      if (mjd < 0)
+        Say("ReadGHD", "W", "ERRJD", std::string(cFile) + " : unreadable file date, record skipped");
+      else if (mjd != iMJD)
         HeaderError("ERRJD", cFile, " : inconsistent file date");
     } else if ((at = line.find("NDEC:")) != std::string::npos) {
       if (NumbersAfter(line, at + 5, v) < 1 || v[0] != 14.0f)
         HeaderError("ERRDECL", cFile, " : funny # declinations");
-      if (!std::getline(in, line) || (at = line.find("DEC_LIST:")) == std::string::npos)
+      if (!bReadLine(iU, line) || (at = line.find("DEC_LIST:")) == std::string::npos)
         HeaderError("ERRDECL", cFile, " : NDEC record not followed by DEC_LIST record");
       if (NumbersAfter(line, at + 9, v) != kGipsyStrips)
         HeaderError("ERRDECL", cFile, " : incorrect number of declinations read");
@@ -137,14 +141,21 @@ void ReadGHD(std::int32_t iMJD, std::istream& in, std::string_view cFile, bool& 
       if (NumbersAfter(line, at + 6, v) < 1 || v[0] != 72.0f)
         HeaderError("ERRTIME", cFile, " : funny # times");
     } else if ((at = line.find("MAP_PARAMS:")) != std::string::npos) {
-      // The calibration g = P3^(c/P4 - 1) needs P3 > 0 and P4 != 0.
-      if (NumbersAfter(line, at + 11, v) < 4 || !(v[2] > 0.0f) || v[3] == 0.0f)
-        HeaderError("ERRPARAMS", cFile, " : invalid calibration in MAP_PARAMS record");
-      P3 = v[2];
-      P4 = v[3];
+      // The calibration g = P3^(c/P4 - 1) needs a finite P3 > 0 and P4 != 0.
       params = true;
+      const bool usable = NumbersAfter(line, at + 11, v) >= 4 && v[2] > 0.0f && std::isfinite(v[2]) &&
+                          !IsBad(v[2]) && v[3] != 0.0f && std::isfinite(v[3]) && !IsBad(v[3]);
+      if (usable) {
+        P3 = v[2];
+        P4 = v[3];
+      } else {
+        Say("ReadGHD", "W", "ERRPARAMS",
+            std::string(cFile) + " : invalid calibration in MAP_PARAMS record, map not used");
+      }
     } else if (line.find("MAP:") != std::string::npos) {
-      if (!params) HeaderError("ERRPARAMS", cFile, " : no MAP_PARAMS record before the map");
+      if (!params)
+        Say("ReadGHD", "W", "ERRPARAMS",
+            std::string(cFile) + " : no MAP_PARAMS record before the map, map not used");
       bMap = true;
       return;
     }

@@ -1,12 +1,13 @@
 // One day's Cambridge map: cell values and the geometry of every used cell.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "console/record_format.hpp"
 #include "console/say.hpp"
 #include "console/text.hpp"
+#include "files/lun.hpp"
+#include "files/open_file.hpp"
 #include "input/cambridge.hpp"
 #include "numerics/bad_values.hpp"
 #include "time/calendar.hpp"
@@ -59,8 +60,9 @@ Step StepAt(int iYr, int iDay, int p, int nCar, const double* JDCar) {
   return s;
 }
 
-// Geometry and g-level of the cell of strip j in step s.
-void FillCell(int iYr, const Step& s, int j, float value, bool edited, float P3, float P4, float RR,
+// Geometry and g-level of the cell of strip j in step s; false (nothing
+// stored) when the g-level is not a finite number.
+bool FillCell(int iYr, const Step& s, int j, float value, bool edited, float P3, float P4, float RR,
               float V, float gPower, int k, GipsyCells& c) {
   float lng = s.theta, lat = kGipsyDeclinations[static_cast<std::size_t>(j - 1)];
   ECLIPTIC_EQUATOR(1, iYr, s.Doy, lng, lat);
@@ -74,6 +76,9 @@ void FillCell(int iYr, const Step& s, int j, float value, bool edited, float P3,
   float LP = lon - 180.0f + s.LS;
   ECLIPTIC_HELIOGRAPHIC(0, iYr, s.Doy, LP, latP);
   const float XCP = XMAP_OBS_POS(s.XCE, LP);
+  float g = edited ? value : std::pow(P3, value / P4 - 1.0f);
+  if (gPower != 0.0f) g /= std::pow(r, gPower);
+  if (!std::isfinite(g)) return false;
 
   c.iYr[k] = iYr;
   c.Doy[k] = s.Doy;
@@ -86,10 +91,19 @@ void FillCell(int iYr, const Step& s, int j, float value, bool edited, float P3,
   c.XC[k] = V != 0.0f ? static_cast<float>(XCP + kTravel * (RR - r) / V) : XCP;
   c.Lat[k] = latP;
   c.dRA[k] = s.dRA;
-  float g = edited ? value : std::pow(P3, value / P4 - 1.0f);
-  if (gPower != 0.0f) g /= std::pow(r, gPower);
   c.G[k] = g;
+  return true;
 }
+
+// The unit of the open map, freed (its decompressed copy deleted) however
+// the reading ends.
+struct MapUnit {
+  int iU;
+  explicit MapUnit(int unit) : iU(unit) {}
+  MapUnit(const MapUnit&) = delete;
+  MapUnit& operator=(const MapUnit&) = delete;
+  ~MapUnit() { iFreeLun(iU); }
+};
 
 }  // namespace
 
@@ -104,21 +118,24 @@ void ReadG(std::string_view cDir, std::int32_t iType, int nCar, std::int32_t iMJ
   XCmin = XCmax = BadR4();
   iStatus = 0;
   cMessage = name;
-  std::ifstream in(file);
-  if (!in) return;
+  std::string opened = InputOrCompressed(file);
+  int iU = 0, iRecl = 0;
+  if (!bOpenFile(693 + 131072, iU, opened, iRecl)) return;
+  const MapUnit unit(iU);
   iStatus = 3;
 
   float P3 = 0.0f, P4 = 0.0f;
   bool started = false;
   std::string line;
   if (edited)
-    started = static_cast<bool>(std::getline(in, line));
+    started = bReadLine(iU, line);
   else
-    ReadGHD(iMJD, in, file, started, P3, P4);
+    ReadGHD(iMJD, iU, file, started, P3, P4);
   if (!started) {
     Say("ReadG", "W", name, "is an empty file");
     return;
   }
+  if (!edited && P4 == 0.0f) return;  // no calibration (reported): no usable cell
 
   int iYr = 0;
   float Doy0 = 0.0f;
@@ -130,13 +147,12 @@ void ReadG(std::string_view cDir, std::int32_t iType, int nCar, std::int32_t iMJ
 
   static const RecordFormat kCounts("(14Z2.0)");
   static const RecordFormat kLevels("(14F8.3)");
-  int used = 0, unreadable = 0;
+  int used = 0, unreadable = 0, unusable = 0;
   for (int p = 1; p <= kGipsyTimes; ++p) {
-    if (!std::getline(in, line)) {
+    if (!bReadLine(iU, line)) {
       Say("ReadG", "W", "Short", name + " ends after " + cInt2Str(p - 1) + " of 72 map lines");
       break;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     std::array<float, kGipsyStrips> value{};
     std::array<std::int32_t, kGipsyStrips> count{};
     const RecordStatus st = edited ? kLevels.ReadInto(line, value) : kCounts.ReadInto(line, count);
@@ -149,9 +165,16 @@ void ReadG(std::string_view cDir, std::int32_t iType, int nCar, std::int32_t iMJ
     for (int j = 1; j <= kGipsyStrips; ++j) {
       const auto jj = static_cast<std::size_t>(j - 1);
       const float v = edited ? value[jj] : static_cast<float>(count[jj]);
+      if (std::isnan(v)) {
+        ++unusable;
+        continue;
+      }
       if (edited ? !(v > 0.0f) : count[jj] < 1) continue;
       const int k = GipsyCells::Index(p, j);
-      FillCell(iYr, s, j, v, edited, P3, P4, RR, V, gPower, k, cells);
+      if (!FillCell(iYr, s, j, v, edited, P3, P4, RR, V, gPower, k, cells)) {
+        ++unusable;
+        continue;
+      }
       XCmin = used == 0 ? cells.XC[static_cast<std::size_t>(k)]
                         : std::min(XCmin, cells.XC[static_cast<std::size_t>(k)]);
       XCmax = used == 0 ? cells.XC[static_cast<std::size_t>(k)]
@@ -161,6 +184,8 @@ void ReadG(std::string_view cDir, std::int32_t iType, int nCar, std::int32_t iMJ
   }
   if (unreadable > 0)
     Say("ReadG", "W", "Skipped", cInt2Str(unreadable) + " unreadable map lines in " + name);
+  if (unusable > 0)
+    Say("ReadG", "W", "NotFinite", cInt2Str(unusable) + " cells with a g-level that is not a number in " + name);
   if (used > 0) iStatus = 1;
   cMessage = name + " " + cInt2Str(iDom) + "-" + cMon + "-" + cInt2Str(iYr) + " " + cInt2Str(used) +
              " pnts";

@@ -105,6 +105,11 @@ void ReadGIPS8(std::string_view cLogical, int nCar, const double* JDCar, std::in
           n = 0;
           break;
         }
+        // Answers from a file cannot know how many days will be missing.
+        if (!AskAtTerminal()) {
+          Say("ReadGIPS", "W", "Skip", "MJD " + cInt2Str(iMJD) + " skipped: its map cannot be read");
+          continue;
+        }
         std::int32_t answer = 1;
         AskWhat("Cancel, Skip to next day, Plot map$0", answer);
         if (answer == 0) n = 0;

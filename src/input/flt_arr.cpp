@@ -2,12 +2,14 @@
 #include "input/flt_arr.hpp"
 
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/say.hpp"
 #include "console/text.hpp"
+#include "files/lun.hpp"
+#include "files/open_file.hpp"
 #include "numerics/bad_values.hpp"
 
 namespace scintomo {
@@ -22,14 +24,22 @@ bool IsDataLine(const std::string& line) {
   return !t.empty() && t.front() != ';';
 }
 
-// Reads the next data line; false at the end of the file.
-bool NextDataLine(std::istream& in, std::string& line) {
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+// Reads the next data line of unit iU; false at the end of the file.
+bool NextDataLine(int iU, std::string& line) {
+  while (bReadLine(iU, line))
     if (IsDataLine(line)) return true;
-  }
   return false;
 }
+
+// The unit of the open array file, freed (a decompressed copy deleted)
+// however the reading ends.
+struct ArrayUnit {
+  int iU = 0;
+  ArrayUnit() = default;
+  ArrayUnit(const ArrayUnit&) = delete;
+  ArrayUnit& operator=(const ArrayUnit&) = delete;
+  ~ArrayUnit() { iFreeLun(iU); }
+};
 
 // Numbers of one record; scratch holds room for a generous record.
 int NumbersOf(const std::string& line, std::vector<float>& scratch) {
@@ -46,8 +56,11 @@ int iFltArr(std::string_view cFile, std::string_view cType, float Scale, float O
     Say(kSource, "W", "Type", "array type not supported: " + std::string(cType));
     return 0;
   }
-  std::ifstream in(file);
-  if (!in) return 0;
+  std::string opened = file;
+  ArrayUnit unit;
+  int iRecl = 0;
+  if (!bOpenFile(693, unit.iU, opened, iRecl)) return 0;
+  const int in = unit.iU;
 
   std::string line;
   std::vector<float> values;
@@ -71,8 +84,7 @@ int iFltArr(std::string_view cFile, std::string_view cType, float Scale, float O
     return 0;
   }
 
-  in.clear();
-  in.seekg(0);
+  std::rewind(LunFile(in));
   Say(kSource, "I", "Reading", "ASCII array from " + file);
   const std::size_t total = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   for (std::size_t i = 0; i < total; ++i) Array[i] = BadR4();

@@ -1,7 +1,6 @@
 // The one algorithm of the in-situ readers.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <string>
@@ -10,6 +9,8 @@
 #include "console/record_format.hpp"
 #include "console/say.hpp"
 #include "console/text.hpp"
+#include "files/lun.hpp"
+#include "files/open_file.hpp"
 #include "input/insitu.hpp"
 #include "numerics/bad_values.hpp"
 #include "time/calendar.hpp"
@@ -65,6 +66,8 @@ bool ParseSample(const InsituLayout& L, const RecordFormat& format, const std::s
     s.iDay = IntField(v, L.fDay);
     if (s.iMon < 1 || s.iMon > 12 || s.iDay < 1 || s.iDay > DaysInMonth(s.iYr, s.iMon))
       return false;
+    // 1582 October 5-14 never were (the calendar reform skipped them).
+    if (s.iYr == 1582 && s.iMon == 10 && s.iDay > 4 && s.iDay < 15) return false;
     DATE_DOY(0, s.iYr, cMon, s.iMon, s.iDay, s.iDoy);
   } else {
     s.iDoy = IntField(v, L.fDay);
@@ -107,15 +110,15 @@ void StoreSample(const InsituLayout& L, const Sample& s, double Doy, float XCE, 
     obs.V(i) = static_cast<float>(s.V);
 }
 
-// Reads the records of one open file into the set.
-void ReadFile(const InsituLayout& L, std::istream& in, const std::string& file, int nCar,
+// Reads the records of one open unit into the set.
+void ReadFile(const InsituLayout& L, int iU, const std::string& file, int nCar,
               const double* JDCar, float XCbeg, float XCend, float ValMax, float ValMin, float RR,
               int n, int& nAdd, const ObservationSet& obs, Tally& tally) {
   const RecordFormat format(L.format);
   std::string line;
   int unreadable = 0;
-  for (int iRec = 0; iRec < kMaxRecords && std::getline(in, line); ++iRec) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  int iRec = 0;
+  for (; iRec < kMaxRecords && bReadLine(iU, line); ++iRec) {
     Sample s;
     if (!ParseSample(L, format, line, s)) {
       ++unreadable;
@@ -145,7 +148,23 @@ void ReadFile(const InsituLayout& L, std::istream& in, const std::string& file, 
   }
   if (unreadable > 0)
     Say(L.routine, "W", "Skipped", cInt2Str(unreadable) + " unreadable records skipped in " + file);
+  if (iRec == kMaxRecords && !tally.full && bReadLine(iU, line))
+    Say(L.routine, "W", "MaxRecords",
+        file + " holds more than " + cInt2Str(kMaxRecords) + " records: the rest is not read");
   tally.unreadable += unreadable;
+}
+
+// Opens a data file on a unit of the pool (".gz" read through a copy); 0
+// with a warning naming the file when it cannot be read.
+int OpenDataFile(const InsituLayout& L, const std::string& file) {
+  std::string name = file;
+  int iU = 0, iRecl = 0;
+  if (bOpenFile(693 + 131072, iU, name, iRecl)) return iU;
+  std::string hint;
+  if (L.realTime && file.ends_with("????"))
+    hint = " (a real-time file named without \"*\" or \"?\" gets \"????\" added)";
+  Say(L.routine, "W", "NoFile", file + " cannot be read: no samples from it" + hint);
+  return 0;
 }
 
 // Window line: "In <tag>. The in-situ analysis <what> Doy" F9.4 " of" I5.
@@ -202,19 +221,20 @@ void ReadInsitu(const InsituLayout& L, std::string_view cWild, int nCar, const d
 
   Tally tally;
   for (std::size_t k = 0; k < files.size() && !tally.full; ++k) {
-    std::cout << ' ' << wild << '\n' << ' ' << files[k] << '\n';
-    std::ifstream in(files[k]);
-    if (!in) {
+    std::cout << ' ' << wild << '\n' << ' ' << files[k] << std::endl;
+    int iU = OpenDataFile(L, files[k]);
+    if (iU == 0) {
       if (L.realTime) return;  // no real-time data: no samples, no count
       if (k > 0) break;        // the last year is missing
       continue;                // the first year is missing: try the last
     }
     if (L.realTime) {
       std::string header;
-      for (int h = 0; h < 4 && std::getline(in, header); ++h)
+      for (int h = 0; h < 4 && bReadLine(iU, header); ++h)
         if (h == 0) std::cout << ' ' << header.substr(0, 19) << '\n';
     }
-    ReadFile(L, in, files[k], nCar, JDCar, XCbeg, XCend, ValMax, ValMin, RR, n, nAdd, obs, tally);
+    ReadFile(L, iU, files[k], nCar, JDCar, XCbeg, XCend, ValMax, ValMin, RR, n, nAdd, obs, tally);
+    iU = iFreeLun(iU);
   }
   if (tally.untraceable > 0)
     Say(L.routine, "W", "NoTrace",

@@ -3,6 +3,7 @@
 #include "input/nagoya.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "console/record_format.hpp"
 #include "time/ecliptic.hpp"
@@ -27,6 +28,8 @@ const RecordFormat& Format() {
   return format;
 }
 
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
 int FullYear(int IY) { return IY < 50 ? 2000 + IY : 1900 + IY; }
 
 }  // namespace
@@ -37,7 +40,18 @@ std::string ParseNagoyaRecord(std::string_view line, NagoyaRecord& rec) {
                                            rec.DP, rec.IHLA, rec.IHLO, rec.IGLA, rec.IGLO,
                                            rec.IROT, rec.IVEL, rec.IDVEL, rec.GVAL);
   if (!s) return s.message;
-  return InvalidDate(rec.IY, FullYear(rec.IY), rec.IM, rec.ID);
+  // Every number the reduction uses must be one that can be: a time of day,
+  // a distance, angles on the sphere, a finite g-level.
+  for (std::string why : {InvalidDate(rec.IY, FullYear(rec.IY), rec.IM, rec.ID),
+                          OutOfRange("time", rec.UT, 0.0, 24.0),
+                          OutOfRange("distance", rec.DP, 0.0, kNoLimit),
+                          OutOfRange("latitude", rec.IHLA, -90.0, 90.0),
+                          OutOfRange("longitude", rec.IHLO, -360.0, 360.0),
+                          OutOfRange("Carrington latitude", rec.IGLA, -90.0, 90.0),
+                          OutOfRange("Carrington longitude", rec.IGLO, 0.0, 360.0),
+                          OutOfRange("g-level", rec.GVAL, -kNoLimit, kNoLimit)})
+    if (!why.empty()) return why;
+  return {};
 }
 
 int iReadNagoyan8(int iU, bool bFirst) {

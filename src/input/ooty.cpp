@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "console/record_format.hpp"
@@ -32,6 +33,16 @@ const RecordFormat& Format() {
 
 constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
 
+// Right ascension and declination of date (degrees), each field with its own sign.
+float RightAscension(const OotyRecord& r) {
+  return 15.0f * (static_cast<float>(r.IRA[0]) +
+                  (static_cast<float>(r.IRA[1]) + static_cast<float>(r.IRA[2]) / 60.0f) / 60.0f);
+}
+float Declination(const OotyRecord& r) {
+  return static_cast<float>(r.IDEC[0]) +
+         (static_cast<float>(r.IDEC[1]) + static_cast<float>(r.IDEC[2]) / 60.0f) / 60.0f;
+}
+
 }  // namespace
 
 std::string ParseOotyRecord(std::string_view line, OotyRecord& rec) {
@@ -40,7 +51,16 @@ std::string ParseOotyRecord(std::string_view line, OotyRecord& rec) {
       Format().ReadInto(line, rec.IY, rec.IMO, rec.ID, rec.UT, rec.cSource, rec.IRA50, rec.IDEC50,
                         rec.IRA, rec.IDEC, rec.ELO, rec.SIZE, rec.IVEL, rec.SN, rec.SCINDX, rec.GVAL);
   if (!s) return s.message;
-  return InvalidDate(rec.IY, 2000 + rec.IY, rec.IMO, rec.ID);
+  // Every number the reduction uses must be one that can be: a time of day, a
+  // direction on the sky, a finite g-level.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (std::string why : {InvalidDate(rec.IY, 2000 + rec.IY, rec.IMO, rec.ID),
+                          OutOfRange("time", rec.UT, 0.0, 24.0),
+                          OutOfRange("right ascension (hours)", RightAscension(rec) / 15.0, -24.0, 24.0),
+                          OutOfRange("declination", Declination(rec), -90.0, 90.0),
+                          OutOfRange("g-level", rec.GVAL, -inf, inf)})
+    if (!why.empty()) return why;
+  return {};
 }
 
 int iReadOotyn8(int iU, bool bFirst) {
@@ -72,11 +92,8 @@ int iProcessOotyn8(const IpsProcessInput& in, IpsFields& out) {
   out.G = r.GVAL;
   out.iRec = k.iRec;
 
-  // Right ascension and declination of date, each field with its own sign.
-  float RA = 15.0f * (static_cast<float>(r.IRA[0]) +
-                      (static_cast<float>(r.IRA[1]) + static_cast<float>(r.IRA[2]) / 60.0f) / 60.0f);
-  float Dec = static_cast<float>(r.IDEC[0]) +
-              (static_cast<float>(r.IDEC[1]) + static_cast<float>(r.IDEC[2]) / 60.0f) / 60.0f;
+  float RA = RightAscension(r);
+  float Dec = Declination(r);
 
   float sunRA = out.XLS, sunDec = BSun;
   ECLIPTIC_EQUATOR8(0, out.iYr, out.Doy, sunRA, sunDec);

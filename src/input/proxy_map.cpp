@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/open_file.hpp"
 #include "input/flt_arr.hpp"
 #include "numerics/bad_values.hpp"
 
@@ -53,7 +54,8 @@ int iReadProxyMapn(int iType, float XC, int nLng, int nLat, std::span<float> Map
   const std::string name = ProxyMapName(iType, XC);
   if (name.empty() || nLng <= 0 || nLat <= 0) return 0;
   int nx = nLng, ny = nLat;
-  const int result = iFltArr(ProxyDirectory() + name, "ASCII", 1.0f, 0.0f, nx, ny, Map);
+  const int result =
+      iFltArr(InputOrCompressed(ProxyDirectory() + name), "ASCII", 1.0f, 0.0f, nx, ny, Map);
   if (result == 0) return 0;
   const float marker = NoDataMarker(iType);
   const std::size_t total = static_cast<std::size_t>(nLng) * static_cast<std::size_t>(nLat);

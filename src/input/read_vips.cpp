@@ -198,7 +198,7 @@ int ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, const ReadVipsParameters&
     }
     if (st.bNewRecord) {
       if (!bAnnounced) {
-        Say(kSource, "I", "Reading", LunName(st.iU));
+        Say(kSource, "I", "Reading", LunFileName(st.iU));
         bAnnounced = true;
       }
       if (iRead(st.iU, bFirstRead) != 0) {

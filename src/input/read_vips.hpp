@@ -108,6 +108,10 @@ bool ReadNextIpsRecord(std::string_view source, int iU, int& iRec,
 // year iYr). Each returns what is wrong, or an empty text.
 std::string ShortRecord(std::size_t length, std::size_t columns);
 std::string InvalidDate(int iYField, int iYr, int iMon, int iDay);
+// A number the reduction uses must be finite and lie within [lo, hi] (an
+// infinite bound: no limit on that side); what is wrong with field `name`,
+// or an empty text.
+std::string OutOfRange(std::string_view name, double value, double lo, double hi);
 
 // Wraps an angle difference (degrees) into -180..180.
 float WrapDegrees180(float d);

@@ -22,6 +22,7 @@ int IpsCommonSteps(const IpsProcessInput& in, int iYr, int iMon, int iDay, doubl
   DATE_DOY(0, iYr, cMon, iMon, iDay, iDoy);
   out.iYr = iYr;
   out.Doy = iDoy + UT / 24.0;
+  if (!std::isfinite(out.Doy)) return 0;  // the readers refuse such times; never look one up
 
   out.XCE = XMAP_SC_POS8(Earth8, iYr, out.Doy, -in.nCar, in.JDCar);
   if (IsBad(out.XCE)) return 0;  // outside the Carrington table
@@ -44,7 +45,7 @@ bool ReadNextIpsRecord(std::string_view source, int iU, int& iRec,
     const std::string why = parse(line);
     if (why.empty()) return true;
     Say(source, "W", "Skip",
-        std::string(Trimmed(LunName(iU))) + ", record " + cInt2Str(iRec) + ":#" + why);
+        std::string(Trimmed(LunFileName(iU))) + ", record " + cInt2Str(iRec) + ":#" + why);
   }
   return false;
 }
@@ -58,6 +59,13 @@ std::string ShortRecord(std::size_t length, std::size_t columns) {
 std::string InvalidDate(int iYField, int iYr, int iMon, int iDay) {
   if (iYField >= 0 && iMon >= 1 && iMon <= 12 && iDay >= 1 && iDay <= DaysInMonth(iYr, iMon)) return {};
   return "invalid date " + cInt2Str(iYField) + "/" + cInt2Str(iMon) + "/" + cInt2Str(iDay);
+}
+
+std::string OutOfRange(std::string_view name, double value, double lo, double hi) {
+  if (value >= lo && value <= hi && std::isfinite(value)) return {};
+  if (!std::isfinite(value)) return std::string(name) + " " + cDbl2Str(value, 4) + " is not a number";
+  return std::string(name) + " " + cDbl2Str(value, 4) + " outside " + cDbl2Str(lo, 0) + " to " +
+         cDbl2Str(hi, 0);
 }
 
 float WrapDegrees180(float d) {

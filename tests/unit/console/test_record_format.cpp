@@ -49,6 +49,16 @@ TEST(RecordFormat, ParsesLayouts) {
     std::vector<FieldValue> values;
     EXPECT_FALSE(format.Read("12", values).ok()) << bad;
   }
+
+  // A text that ends right after a repeat count, or inside a descriptor, is
+  // read up to its last character and no further (each text in a buffer of
+  // its exact size, so that the address sanitizer sees a byte past the end).
+  for (std::string_view bad : {"(2", "(I4,3", "(2(I4", "(F6.", "(T"}) {
+    const std::vector<char> exact(bad.begin(), bad.end());
+    const RecordFormat format(std::string_view(exact.data(), exact.size()));
+    EXPECT_FALSE(format.ok()) << bad;
+    EXPECT_NE(format.status().message.find("missing"), std::string::npos) << format.status().message;
+  }
 }
 
 TEST(RecordFormat, WritesNumbersAsFortranFieldsDo) {

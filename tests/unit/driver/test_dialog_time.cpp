@@ -114,6 +114,16 @@ TEST_F(DialogTime, RotationsAveragedAreLimitedByTheLastRotation) {
   EXPECT_EQ(p.NC, 1);
 }
 
+TEST_F(DialogTime, RotationsAveragedBelowOneAreAskedAgain) {
+  RunParameters p;
+  RotationBounds(p, Table());
+  const auto r = RunStep("2070\n\n-1000000\n0\n3\n", [&] { AskReconstructionTime(p, Table()); });
+  ASSERT_EQ(r.status, -1) << r.output;
+  EXPECT_EQ(p.NC, 3);
+  EXPECT_NE(r.output.find("Please, select from range [1.0,2000.0]"), std::string::npos) << r.output;
+  EXPECT_GT(p.XCend, p.XCbeg);
+}
+
 TEST_F(DialogTime, ForecastDaySetsHeaderEntryAndInterval) {
   T3DRecordReset();
   RunParameters p;

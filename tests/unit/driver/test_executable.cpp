@@ -164,6 +164,17 @@ TEST_F(Executable, CommandLineTemplateReplacesTheInsituDefault) {
   EXPECT_FALSE(Has(r.output, "acesw_"));
 }
 
+TEST_F(Executable, EveryCommandLineWordIsKeptWhole) {
+  // A fourth word is read like the first, and a long path with "--" in it
+  // is neither cut nor changed.
+  const std::string path = "/data/" + std::string(120, 'a') + "/x--y/ace_????.txt";
+  const RunResult r =
+      Run(Example("nagoya_velocity_ooty_gLevel_ace.txt"), "x=1 y=2 z=3 'ace=" + path + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Count(r.output, "\n" + path + "\n"), 1) << r.output;
+  EXPECT_TRUE(Has(r.output, "%ForeignArg-I-Arg 4,"));
+}
+
 TEST_F(Executable, MagneticMapWithoutSourceEndsWithItsLine) {
   const RunResult r = Run(Data("magnetic_without_source.txt"));
   EXPECT_EQ(r.status, 0);

@@ -53,7 +53,6 @@ TEST(CambridgeHeader, ContradictionsEndTheRun) {
       {48400, "%ReadGHD-E-ERRDECL, "},             // NDEC 13
       {48401, " : unexpected declination found"},  // 35.5 instead of 35.4
       {48402, "%ReadGHD-E-ERRJD, "},               // UTSTART one day after the file's MJD
-      {48403, "%ReadGHD-E-ERRPARAMS, "},           // P4 = 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mjd);
@@ -136,12 +135,13 @@ struct GipsRun {
   std::string out;
 };
 
+// Answers typed at a terminal unless `terminal` is false (an answer file).
 GipsRun ReadGips(const std::string& dir, GipsyWindow w, const ObservationSet& obs,
-                 const std::string& answers = std::string(20, '\n')) {
+                 const std::string& answers = std::string(20, '\n'), bool terminal = true) {
   setenv("SCINTOMO_TEST_CAM", DataPath("cambridge/" + dir).c_str(), 1);
   std::istringstream in(answers);
   std::ostringstream prompts;
-  AskSetStreams(in, prompts);
+  AskSetStreams(in, prompts, terminal);
   GipsRun r;
   RunJDCar();  // built before any capture: it reports its first and last entries
   testing::internal::CaptureStdout();
@@ -222,6 +222,13 @@ TEST(CambridgeDays, MissingDayAsksAndCanSkipOrCancel) {
   // Return with what was read.
   r = ReadGips("gap", w, obs, "Plot map\n");
   EXPECT_EQ(r.n, 14) << r.out;
+  // Answers from a file: the missing day is skipped with a warning naming
+  // it, and no answer meant for a later question is taken.
+  r = ReadGips("gap", w, obs, "Cancel\n", false);
+  EXPECT_EQ(r.n, 28) << r.out;
+  EXPECT_NE(r.out.find("%ReadGIPS-W-Skip, MJD 48399 skipped: its map cannot be read"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Cancel, Skip"), std::string::npos) << r.out;
 }
 
 TEST(CambridgeDays, StopsAtCapacity) {
@@ -300,6 +307,53 @@ TEST(CambridgeSetGipsy, CurrentDirectoryWithMapsTooAsksForTheKind) {
       << out;
   EXPECT_NE(prompts.str().find("Edited data"), std::string::npos);
   EXPECT_EQ(iEdited, 0);
+}
+
+}  // namespace
+}  // namespace scintomo
+
+namespace scintomo {
+namespace {
+
+// Bad records of a map are skipped with a warning; the run goes on.
+TEST(CambridgeHostile, BadHeaderRecordsAndCellsAreSkipped) {
+  // A UTSTART date that cannot be read: the record is passed over and the
+  // date of the file name stands.
+  const DayRead date = ReadDay("hostile", 0, 48400);
+  EXPECT_EQ(date.iStatus, 1) << date.out;
+  EXPECT_NE(date.out.find("%ReadGHD-W-ERRJD,"), std::string::npos) << date.out;
+  std::string joined = date.out;  // the 80-column records of a long line joined again
+  std::erase(joined, '\n');
+  EXPECT_NE(joined.find("g48400. : unreadable file date, record skipped"), std::string::npos) << date.out;
+
+  // MAP_PARAMS with P4 = 0: no calibration, the day has no cells.
+  const DayRead params = ReadDay("badheader", 0, 48403);
+  EXPECT_EQ(params.iStatus, 3) << params.out;
+  EXPECT_NE(params.out.find("%ReadGHD-W-ERRPARAMS,"), std::string::npos) << params.out;
+
+  // A calibration that overflows to an infinite g-level: those cells are
+  // not used, and counted.
+  const DayRead inf = ReadDay("hostile", 0, 48401);
+  EXPECT_NE(inf.out.find("-W-NotFinite,"), std::string::npos) << inf.out;
+  for (float g : inf.cells->G) EXPECT_TRUE(IsBad(g) || std::isfinite(g));
+
+  // Edited cells holding Inf and NaN.
+  const DayRead edited = ReadDay("hostile", 1, 48400);
+  EXPECT_TRUE(IsBad(edited.cells->G[Cell(1, 1)]));
+  EXPECT_TRUE(IsBad(edited.cells->G[Cell(1, 2)]));
+  EXPECT_FLOAT_EQ(edited.cells->G[Cell(1, 3)], 1.25f);
+  joined = edited.out;
+  std::erase(joined, '\n');
+  EXPECT_NE(joined.find("2 cells with a g-level that is not a number in e48400.dat"), std::string::npos)
+      << edited.out;
+}
+
+TEST(CambridgeHostile, CompressedDailyMapIsRead) {
+  const DayRead plain = ReadDay("unedited", 0, 48400);
+  const DayRead gz = ReadDay("compressed", 0, 48400);
+  ASSERT_EQ(gz.iStatus, 1) << gz.out;
+  EXPECT_EQ(gz.XCmin, plain.XCmin);
+  EXPECT_EQ(gz.cells->G, plain.cells->G);
 }
 
 }  // namespace

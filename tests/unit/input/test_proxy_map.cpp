@@ -1,6 +1,8 @@
 // Proxy maps and the text-array reader.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -111,6 +113,22 @@ TEST(FltArr, DimensionsFromTheFileAndFailures) {
   EXPECT_NE(out.find("%iFltArr-W-ReadError, on file"), std::string::npos) << out;
   EXPECT_NE(out.find("%iFltArr-W-NoDim, unable to determine array dimensions"), std::string::npos)
       << out;
+}
+
+}  // namespace
+}  // namespace scintomo
+
+namespace scintomo {
+namespace {
+
+TEST_F(ProxyMap, CompressedMapIsReadLikeThePlainOne) {
+  std::vector<float> plain(12, 7.0f), gz(12, 7.0f);
+  testing::internal::CaptureStdout();
+  ASSERT_NE(iReadProxyMapn(3, 1965.4f, 4, 3, plain), 0);
+  const int result = iReadProxyMapn(3, 1966.0f, 4, 3, gz);  // only g1966.map.gz exists
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_NE(result, 0) << out;
+  EXPECT_EQ(std::memcmp(plain.data(), gz.data(), plain.size() * sizeof(float)), 0);
 }
 
 }  // namespace
