@@ -277,8 +277,8 @@ void GridSphere2D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
 }
 
 float GaussLookup(float a, float b) {
-  constexpr int kN = 1001;
-  constexpr float kStep = 0.01f;
+  static constexpr int kN = 1001;
+  static constexpr float kStep = 0.01f;
   static std::vector<float> table;
   static std::once_flag built;
   std::call_once(built, [] {
