@@ -4,7 +4,6 @@
 #include "console/text.hpp"
 #include "files/file_fragments.hpp"
 #include "files/open_file.hpp"
-#include "files/os.hpp"
 
 namespace scintomo {
 
@@ -22,11 +21,12 @@ bool IsFitsMap(std::string_view cFile) {
 FitsMapFile::FitsMapFile(std::string_view cFile) {
   std::string name(Trimmed(cFile));
   if (name.ends_with(".gz")) {
-    if (iOSgunzip(name, copy_) != 1) {
+    copy_ = OpenDecompressedCopy(name);
+    if (copy_ == nullptr) {
       status = FILE_NOT_OPENED;
       return;
     }
-    name = copy_;
+    name = "/proc/self/fd/" + std::to_string(::fileno(copy_));
   }
   fits_open_diskfile(&fptr, name.c_str(), READONLY, &status);
   if (status != 0) fptr = nullptr;
@@ -35,7 +35,7 @@ FitsMapFile::FitsMapFile(std::string_view cFile) {
 FitsMapFile::~FitsMapFile() {
   int closeStatus = 0;
   if (fptr != nullptr) fits_close_file(fptr, &closeStatus);
-  if (!copy_.empty()) iOSDeleteFile(copy_);
+  if (copy_ != nullptr) std::fclose(copy_);
 }
 
 }  // namespace scintomo

@@ -1,11 +1,13 @@
 // A FITS map file opened read-only for the magnetic-map listers and readers.
-// A ".gz" file is first decompressed in-process into a scratch copy, which
-// is deleted when the file is closed. The name is opened as a plain disk
+// A ".gz" file is first decompressed in-process into a copy that has no
+// name (opened through /proc/self/fd), so that no copy outlives the run
+// however it ends; it is gone when the file is closed. The name is opened as a plain disk
 // file: no part of it is read as CFITSIO's extended file-name syntax.
 #pragma once
 
 #include <fitsio.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,7 @@ class FitsMapFile {
   int status = 0;
 
  private:
-  std::string copy_;
+  std::FILE* copy_ = nullptr;
 };
 
 }  // namespace scintomo
