@@ -41,7 +41,9 @@ bool ReadNextIpsRecord(std::string_view source, int iU, int& iRec,
   std::string line;
   while (bReadLine(iU, line)) {
     ++iRec;
-    if (iTrim(line) == 0) continue;
+    // A line of blanks holds no observation; one of NUL bytes is a record
+    // that was lost, and is reported like any other unreadable record.
+    if (iTrim(line) == 0 && line.find('\0') == std::string::npos) continue;
     const std::string why = parse(line);
     if (why.empty()) return true;
     Say(source, "W", "Skip",

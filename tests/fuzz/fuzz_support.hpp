@@ -26,17 +26,19 @@
 
 namespace scintomo::fuzz {
 
-// A directory of this process, removed when the process ends.
+// A directory of this process, removed when the process ends. The name is
+// never destroyed, so that the removal at exit can still read it.
 inline const std::string& ScratchDirectory() {
-  static const std::string dir = [] {
+  static const std::string& dir = *[] {
     std::string tmpl = (std::filesystem::temp_directory_path() / "scintomo_fuzz_XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(ScratchDirectory(), ec);
-    });
-    return tmpl + "/";
+    return new std::string(tmpl + "/");
   }();
+  static const bool removed_at_exit = std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }) == 0;
+  (void)removed_at_exit;
   return dir;
 }
 

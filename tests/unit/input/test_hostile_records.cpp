@@ -86,12 +86,14 @@ TEST(HostileRecords, NulBytesLoseOnlyTheirOwnRecord) {
   ScratchDir dir;
   std::string nul = kNagoya;
   nul[kNagoya.size() - 1] = '\0';
-  const std::string file = dir.Write("nagoya.2003", {nul, nul, kNagoya});
+  const std::string zeros(kNagoya.size(), '\0');
+  const std::string file = dir.Write("nagoya.2003", {nul, nul, zeros, kNagoya});
   IpsFields f;
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(ReadOneRecord(file, iReadNagoyan8, iProcessNagoyan8, 2100.0f, f), 1);
   const std::string out = test::Joined(::testing::internal::GetCapturedStdout());
-  EXPECT_EQ(f.iRec, 3);
+  EXPECT_EQ(f.iRec, 4);
+  EXPECT_NE(out.find("record 3:"), std::string::npos) << "a line of NULs is a lost record, not a blank one";
   for (const char* rec : {"record 1:", "record 2:"}) {
     const std::size_t at = out.find(rec);
     ASSERT_NE(at, std::string::npos) << out;
