@@ -24,9 +24,6 @@
 namespace scintomo {
 namespace {
 
-View<float, 2> SliceView(R3& m, int n) { return View<float, 2>(Slice(m, n), {kNLngMax, kNLatMax}); }
-View<float, 3> SliceLevel(R3& m, int n) { return View<float, 3>(Slice(m, n), {kNLngMax, kNLatMax, 1}); }
-
 // Whole-map fills, the anti-Earth limits and the smoothing of one map of
 // grid g between two phases (steps 3.1 and 8).
 void FillAndLimit(Passes& ps, int kind, int iteration, R3& M, const TimeGrid& g, float hole, float Const,
@@ -38,9 +35,7 @@ void FillAndLimit(Passes& ps, int kind, int iteration, R3& M, const TimeGrid& g,
   for (int n = 1; n <= g.NT; ++n) {
     FillMapOLS(2, g.XCBE, xcint, kNLngMax, kNLatMax, g.NT, n, p.RRS, p.SPEED, kCellsPerRot, vMax, vMin, angle,
                Map(M, g));
-    FillMapL(2, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
-    FillMapL(0, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
-    GridSphere2D(kXCRANGE, kNLngMax, kNLatMax, 1, SliceLevel(M, n), conr, 3, 0.0f, 0.0f);
+    FillSlice(M, g, n, conr);
   }
   TimeSmooth(kNLngMax, kNLatMax, g.NT, Map(M, g), 0, cont / anday, 0.0f, Map(scratch, g));
   for (int n = 1; n <= g.NT; ++n)

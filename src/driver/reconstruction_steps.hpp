@@ -33,6 +33,10 @@ struct Passes {
 // Maps of the workspace on one grid.
 View<float, 3> Map(R3& m, const TimeGrid& g);
 float* Slice(R3& m, int n);
+View<float, 2> SliceView(R3& m, int n);
+// Holes of map n filled along Carrington longitude (FillMapL modes 2 and 0)
+// and by the spherical smoother-filler of width conr degrees.
+void FillSlice(R3& M, const TimeGrid& g, int n, float conr);
 
 // The map-fill sequence on map M of grid g with spatial filter conr and
 // temporal filter cont / anday; scratch is the time-smoothing work map.
