@@ -123,6 +123,20 @@ void HighResolution(const RunParameters& p, Workspace& w, const RunState& s, con
   Write3D_infotd3Dm_hr(in, hr, {w.VMHR.flat(), w.DMHR.flat(), w.V3DHR.flat(), w.D3DHR.flat()});
 }
 
+// The line-of-sight entries of the volume headers: the numbers of lines of
+// sight used, their segments and resolution, and the points per bin that make
+// a deconvolution.
+void LineOfSightHeader(const RunParameters& p, const RunState& s) {
+  T3D_iset(40, s.NLV);
+  T3D_iset(41, s.NLG);
+  T3D_iset(44, kNLOS);
+  T3D_iset(45, kNLOS);
+  T3D_set(42, 0.05f);
+  T3D_set(43, 0.05f);
+  T3D_set(46, p.ANLIMITV);
+  T3D_set(47, p.ANLIMITG);
+}
+
 // The header of the magnetic product (step 13.2).
 void MagneticHeader(const RunParameters& p, const RunState& s) {
   const TimeGrid& G = s.G;
@@ -145,14 +159,7 @@ void MagneticHeader(const RunParameters& p, const RunState& s) {
   T3D_iset(5, (p.NFILLED + 1) * G.NT);
   const float reals[] = {p.PWV, p.PWG, p.PWRV, p.PWRG, s.DEN1AU, p.CONRV, p.CONRD, p.CONSTV, p.CONSTG, p.CONVT, p.CONDT};
   T3D_set(22, 11, reals);
-  T3D_iset(40, s.NLV);
-  T3D_iset(41, s.NLG);
-  T3D_iset(44, kNLOS);
-  T3D_iset(45, kNLOS);
-  T3D_set(42, 0.05f);
-  T3D_set(43, 0.05f);
-  T3D_set(46, p.ANLIMITV);
-  T3D_set(47, p.ANLIMITG);
+  LineOfSightHeader(p, s);
 }
 
 }  // namespace
@@ -178,7 +185,9 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   MarkAt(p, s, " Before the first Extractdn");
   BodySeries(p, w, s, p.BODYFILE, kCPREFIX);
 
-  // 5. The volumes with holes.
+  // 5. The volumes with holes. Every volume header of the run carries the
+  // line-of-sight entries.
+  LineOfSightHeader(p, s);
   SeriesVolume volume = Volume(w);
   Write3D_infotd3D(Series(p, w, s, p.IONEOR1, "nv3d", p.NHOLES, w.VMAPD, w.DMAP), volume, InTime(w));
   for (int i = 1; i <= kNT3D; ++i) w.XCBE(1, i) = G.XCBE(1, 1), w.XCBE(2, i) = G.XCBE(2, 1);
@@ -271,8 +280,10 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
     }
   }
 
-  // 14. Filled-body series without magnetic extraction.
-  if (!p.BMAGEX) {
+  // 14. Filled-body series without magnetic extraction. A forecast run has
+  // written them already after the mostly filled volumes (step 11), under the
+  // same names; they are written once, from the maps of those volumes.
+  if (!p.BMAGEX && !p.bForecast) {
     MarkAt(p, s, " Before Final Extractdnn");
     BodySeries(p, w, s, p.BODYFILLED, kCPREFIXF);
   }

@@ -19,18 +19,28 @@ namespace {
 constexpr double kStep = 0.25;  // days between records
 constexpr int kHalfWindow = 60; // records each side of the reference time: 15 days
 
+// The volumes of map time i (nodes T1 .. T2 of the map grid, nT of them) lie
+// at the map time and at nSub1 - 1 equal sub-steps after it, so the volumes
+// are evenly spaced from T1 and the last one, at TLast, lies a map step less
+// one sub-step beyond T2. The interpolation runs on that axis; the records'
+// times are still limited to [T1, T2].
 struct Volumes {
   float RRS, dR;
   XcbeView XCBE;
-  double T1, T2;
+  double T1, T2, TLast;
   int nLng, nLat, nRad, nTimes;
   View<const float, 4> V3DT, D3DT;
 };
 
+double LastVolumeTime(double T1, double T2, int nT, int nSub1) {
+  if (nT < 2 || nSub1 < 1) return T2;
+  return T1 + (T2 - T1) / ((nT - 1) * nSub1) * (nT * nSub1 - 1);
+}
+
 float ValueAt(const Volumes& v, const View<const float, 4>& cube, double day, float X,
               const std::array<float, 3>& P) {
   float out = 0.0f;
-  Get4DValAt(1, v.XCBE, v.T1, v.T2, v.RRS, v.dR, v.nLng, v.nLat, v.nRad, v.nTimes, cube.data(),
+  Get4DValAt(1, v.XCBE, v.T1, v.TLast, v.RRS, v.dR, v.nLng, v.nLat, v.nRad, v.nTimes, cube.data(),
              day, X, P[1], P[2], &out);
   return out;
 }
@@ -69,7 +79,7 @@ void Extractd3D(std::span<const bool> bSelect, float RRS, float dR, XcbeView XCB
                 int nJDCar, const double* JDCar) {
   std::cout << " Into extractd3D.f nT, XCstrt, XCtbeg, XCtend = " << nT * nSub1 << ' ' << XCstrt
             << ' ' << T1 << ' ' << T2 << '\n';
-  const Volumes v{RRS, dR, XCBE, T1, T2, nLng, nLat, nRad, nT * nSub1, V3DT, D3DT};
+  const Volumes v{RRS, dR, XCBE, T1, T2, LastVolumeTime(T1, T2, nT, nSub1), nLng, nLat, nRad, nT * nSub1, V3DT, D3DT};
   for (int c = 1; c <= kBodyCodes && static_cast<std::size_t>(c) < bSelect.size(); ++c)
     if (bSelect[static_cast<std::size_t>(c)]) ExtractBody3D(c, v, iOffset, XCstrt, nJDCar, JDCar);
 }

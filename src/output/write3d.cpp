@@ -105,7 +105,7 @@ void Series(const char* name, const SeriesInput& in, Density density, bool null,
       out.last = m;
       ComputeVolume(in, density, t, B, E, m, out, series);
       if (in.iMode >= 0 && !null) {
-        T3D_fill_time(in.nTim, X, B, E, X - 0.5f, X + 0.5f);
+        T3D_fill_time(i, X, B, E, X - 0.5f, X + 0.5f);  // time index: the map time of the file
         std::string prefix = in.cPrefix, file;
         T3D_write_nv(prefix, out.VM.flat(), out.DM.flat(), out.V3D.flat(), out.D3D.flat(), {}, file);
       }

@@ -167,7 +167,7 @@ void Write3D_infotd3Dm_hr(const SeriesInput& in, const HighResInput& hr, const H
       std::cout << line << std::endl;
       ComputeVolume(in, hr, g, t, B, E, out);
       if (in.iMode >= 0) {
-        T3D_fill_time(in.nTim, X, B, E, X - 0.5f, X + 0.5f);
+        T3D_fill_time(i, X, B, E, X - 0.5f, X + 0.5f);  // time index: the map time of the file
         std::string prefix = in.cPrefix, file;
         T3D_write_nv(prefix, out.VMHR.first(slice), out.DMHR.first(slice), out.V3DHR.first(volume),
                      out.D3DHR.first(volume), {}, file);

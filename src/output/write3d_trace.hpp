@@ -7,6 +7,8 @@
 #include "numerics/bad_values.hpp"
 #include "output/t3d_record.hpp"
 #include "output/write3d.hpp"
+#include "time/carrington.hpp"
+#include "time/earth.hpp"
 #include "tomography/los_geometry.hpp"
 
 namespace scintomo::write3d_detail {
@@ -49,15 +51,19 @@ inline Traced TracePoint(const SeriesInput& in, double t, float x, float theta, 
   return p;
 }
 
-// The T3D record's grid-wide quantities of a series on the map grid: start
-// time T1, time step (T2 - T1)/nTim, reference distance RRS, step dR.
+// The T3D record's grid-wide quantities of a series on the map grid: the
+// time grid as Carrington times (Earth's Carrington variable at the first map
+// time T1, and the mean step between map times), reference distance RRS,
+// step dR.
 inline T3DGlobal GlobalOf(const SeriesInput& in) {
   T3DGlobal g;
   g.iIter = in.iIter;
   g.nIter = in.nIter;
   g.iOffset = in.iOffset;
-  g.XCstart = static_cast<float>(in.T1);
-  g.dXC = static_cast<float>((in.T2 - in.T1) / in.nTim);
+  const float X1 = XMAP_SC_POS8(Earth8, in.iYr, in.T1, in.nCar, in.JDCar);
+  const float X2 = XMAP_SC_POS8(Earth8, in.iYr, in.T2, in.nCar, in.JDCar);
+  g.XCstart = X1;
+  g.dXC = in.nTim > 1 ? (X2 - X1) / static_cast<float>(in.nTim - 1) : 0.0f;
   g.RR = in.RRS;
   g.dR = in.dR;
   g.nLng = in.nLng;

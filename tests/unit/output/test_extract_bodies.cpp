@@ -257,6 +257,42 @@ TEST_F(UniformWind, VolumeSeriesOfEarthIsNamedE3AndReadsTheVolumes) {
   EXPECT_GT(outside, 0);
 }
 
+// The volumes of map time i lie at the map time and nSub1 - 1 equal sub-steps
+// after it (the 3D series' output times), so volume m is at
+// T1 + (m - 1)(T2 - T1)/((nT - 1) nSub1). A wind whose speed grows with that
+// time must read back at each record's own time.
+TEST_F(UniformWind, VolumeSeriesReadsEachVolumeAtItsOwnTime) {
+  SetUpRotation(2070.0f);
+  T1 += 6.0;
+  constexpr int nSub1 = 4;
+  const double step = (T2 - T1) / ((nT - 1) * nSub1);
+  Grid<float, 2> XCBE3({2, nT * nSub1});
+  Grid<float, 4> V3DT({nLng, nLat, nRad, nT * nSub1});
+  Grid<float, 4> D3DT({nLng, nLat, nRad, nT * nSub1}, 5.0f);
+  for (int m = 1; m <= nT * nSub1; ++m) {
+    XCBE3(1, m) = XCBE(1, 1);
+    XCBE3(2, m) = XCBE(2, 1);
+    const auto speed = static_cast<float>(400.0 + 10.0 * (m - 1) * step);  // 10 km/s per day
+    for (int k = 1; k <= nRad; ++k)
+      for (int j = 1; j <= nLat; ++j)
+        for (int l = 1; l <= nLng; ++l) V3DT(l, j, k, m) = speed;
+  }
+  testing::internal::CaptureStdout();
+  Extractd3D(earth, RRS, dR, XCBE3, T1, T2, nLng, nLat, nRad, nT, nSub1, V3DT, D3DT,
+             table_->NCoff, XCstrt, 2000, table_->JDCar.data());
+  testing::internal::GetCapturedStdout();
+  const auto lines = test::ReadLines("E3_2070.000");
+  int inside = 0;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    const Record rec = Parse(lines[i]);
+    const double day = rec.doy + rec.hour / 24.0;
+    if (rec.values[1] < 0.0 || day < T1 || day > T2) continue;
+    ++inside;
+    EXPECT_NEAR(rec.values[1], 400.0 + 10.0 * (day - T1), 0.01) << lines[i];
+  }
+  EXPECT_GT(inside, 100);
+}
+
 TEST(SeriesNames, RotationInF8Point3AndTheTablesOfBothExtractions) {
   EXPECT_EQ(BodySeriesName("Ea", 1000, 885.5f), "Ea_1885.500");
   EXPECT_EQ(BodySeriesName("E3", 1000, 885.5f), "E3_1885.500");

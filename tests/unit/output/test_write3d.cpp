@@ -2,7 +2,9 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "output/t3d_header.hpp"
 #include "output/t3d_record.hpp"
 #include "output/write3d.hpp"
+#include "time/carrington.hpp"
+#include "time/earth.hpp"
 #include "series_test_util.hpp"
 
 namespace scintomo {
@@ -239,6 +243,50 @@ TEST_F(Write3DTest, HighResolutionIsTheSameForAnyThreadCount) {
   EXPECT_EQ(std::memcmp(one.V3DHR.data(), two.V3DHR.data(), one.V3DHR.size() * sizeof(float)), 0);
   EXPECT_EQ(std::memcmp(one.D3DHR.data(), two.D3DHR.data(), one.D3DHR.size() * sizeof(float)), 0);
   EXPECT_EQ(std::memcmp(one.VMHR.data(), two.VMHR.data(), one.VMHR.size() * sizeof(float)), 0);
+}
+
+// Every file's header names the time grid in Carrington time (start and step
+// of the map times, as the header labels say) and the map time the file
+// belongs to, for the map-grid series and the high-resolution series alike.
+TEST_F(Write3DTest, HeaderGivesTheTimeGridInCarringtonTimeAndTheFilesMapTime) {
+  SeriesCase c;
+  const float X1 = XMAP_SC_POS8(Earth8, 2008, 102.5, 2000, c.JDCar.data());
+  const float X2 = XMAP_SC_POS8(Earth8, 2008, 127.5, 2000, c.JDCar.data());
+  const std::string start = "; Carrington start time: " + cXCvarFormat(0, X1);
+  const std::string step = "; Carrington time resolution: " + cFlt2Str((X2 - X1) / 5.0f, 6);
+  const int nSub = 3;
+  for (const bool highRes : {false, true}) {
+    SCOPED_TRACE(highRes ? "high resolution" : "map grid");
+    ScratchCwd cwd;
+    SeriesVolume out = c.Volume();
+    HighRes h;
+    Captured([&] {
+      if (highRes)
+        Write3D_infotd3Dm_hr(c.Input(0, "nv3h", nSub), DefaultHighRes(c, 1, 2), h.Out());
+      else
+        Write3D_infotd3D(c.Input(0, "nv3d", nSub), out, c.InTime());
+    });
+    const auto files = cwd.Files();
+    ASSERT_GE(files.size(), 2u);
+    std::set<int> bins;
+    for (const std::string& name : files) {
+      const auto lines = ReadLines(name);
+      ASSERT_GT(lines.size(), 24u) << name;
+      EXPECT_EQ(lines[9], start) << name;
+      EXPECT_EQ(lines[10], step) << name;
+      // The file's Carrington time lies in the map time named by its index.
+      int index = 0, count = 0;
+      ASSERT_EQ(std::sscanf(lines[24].c_str(), "; Time index: %d/%d", &index, &count), 2) << lines[24];
+      EXPECT_EQ(count, c.nTim);
+      float X = 0;
+      ASSERT_EQ(std::sscanf(lines[6].c_str(), "; Carrington time: %f", &X), 1) << lines[6];
+      bool inBin = false;
+      for (int j = 0; j <= nSub; ++j) inBin = inBin || std::fabs(c.X((index - 1) * (nSub + 1) + j + 1, nSub) - X) < 1e-3f;
+      EXPECT_TRUE(inBin) << name << " index " << index;
+      bins.insert(index);
+    }
+    EXPECT_GT(bins.size(), 1u);  // files of different map times carry different indices
+  }
 }
 
 }  // namespace
