@@ -7,7 +7,9 @@
 
 #include "console/say.hpp"
 #include "time/ecliptic.hpp"
+#include "time/calendar.hpp"
 #include "time/orbits.hpp"
+#include "time/precession.hpp"
 #include "time/sun_newcomb.hpp"
 
 namespace scintomo {
@@ -16,6 +18,18 @@ namespace {
 std::string_view Abbreviation(std::string_view table, int iBody) {
   if (iBody < 1 || iBody > kBodyCodes) return "  ";
   return table.substr(static_cast<std::size_t>(2 * iBody - 2), 2);
+}
+
+// The planets' mean elements and the element sets of Ulysses, STEREO A and B
+// and MESSENGER are referred to the ecliptic and equinox of J2000.0; the
+// heliographic rotation needs the ecliptic and equinox of date.
+void PrecessToDate(int iYr, double Doy, std::span<float, 3> Pos) {
+  double JD = 0.0, Yr = 0.0;
+  Julian8(0, iYr, Doy, JD, Yr);
+  double lng = Pos[0], lat = Pos[1];
+  EclipticJ2000ToDate((JD - 2451545.0) / 36525.0, lng, lat);
+  Pos[0] = static_cast<float>(lng);
+  Pos[1] = static_cast<float>(lat);
 }
 
 }  // namespace
@@ -57,6 +71,9 @@ void ExtractPositionn8(int iBody, int iYr, double Doy, std::span<float, 3> Pos) 
     }
     default: PlanetOrbit(iBody, iYr, doy, Pos, Vel); break;
   }
+  // Newcomb's Sun is referred to the ecliptic of date already; the Helios
+  // perihelion longitudes are left as they are tabulated.
+  if (iBody != 3 && iBody != 11 && iBody != 12) PrecessToDate(iYr, Doy, Pos);
   ECLIPTIC_HELIOGRAPHIC8(0, iYr, Doy, Pos[0], Pos[1]);
 }
 

@@ -26,8 +26,10 @@ std::string_view BodyAbbreviationUpper(int iBody);
 // Pos = (heliographic (Carrington) longitude, heliographic latitude (deg),
 // distance from the Sun (AU)). The Earth comes from Newcomb's theory of the
 // Sun, Helios 1 and 2 from their perihelion tables, the other spacecraft and
-// the planets from their two-body orbits. A code outside 1-15 ends the run
-// through Say.
+// the planets from their two-body orbits. The planets' and those spacecraft's
+// elements are referred to the ecliptic and equinox of J2000.0: their
+// positions are precessed to the ecliptic and equinox of date before the
+// heliographic rotation. A code outside 1-15 ends the run through Say.
 void ExtractPositionn8(int iBody, int iYr, double Doy, std::span<float, 3> Pos);
 
 }  // namespace scintomo

@@ -267,6 +267,38 @@ TEST(ExtractPositionn8, EarthAndBodyCodes) {
   EXPECT_EQ(BodyAbbreviation(15), "MS");
 }
 
+// Heliographic positions from an independent ephemeris: astropy's built-in
+// planetary theory (geometric heliocentric positions) in sunpy's Carrington
+// frame for an observer at the Earth, i.e. one rotation angle of the Sun for
+// every body, as ExtractPositionn8 takes it. That frame turns at the IAU rate:
+// the classical Carrington longitude runs 0.01-0.07 deg ahead of it over
+// 1985-2030 (the Earth's rows).
+struct HeliographicReference {
+  int iBody, iYr;
+  double Doy, lng, lat;
+};
+constexpr HeliographicReference kHeliographicReferences[] = {
+    {1, 1985, 1.0, 26.6812, -1.5935},    {1, 1998, 200.5, 118.4951, -3.3538},
+    {1, 2012, 100.0, 294.2868, -3.3799}, {1, 2030, 340.25, 249.2802, 2.8604},
+    {2, 1985, 1.0, 254.4562, 1.9853},    {2, 1998, 200.5, 283.6771, 1.5974},
+    {2, 2012, 100.0, 216.1565, -3.8537}, {2, 2030, 340.25, 144.7901, 1.7021},
+    {3, 1985, 1.0, 311.0256, -3.0525},   {3, 1998, 200.5, 169.5692, 4.7391},
+    {3, 2012, 100.0, 253.4274, -6.0339}, {3, 2030, 340.25, 297.3414, 0.2544},
+    {4, 1985, 1.0, 220.8169, 5.4246},    {4, 1998, 200.5, 320.5851, -0.3312},
+    {4, 2012, 100.0, 233.2994, -5.6281}, {4, 2030, 340.25, 19.0449, -5.3594},
+    // MESSENGER two days after entering orbit about Mercury, within 15000 km
+    // of it: Mercury's position from the same ephemeris.
+    {15, 2011, 79.01, 229.6481, 2.4872}};
+
+TEST(ExtractPositionn8, AgreesWithIndependentEphemeris) {
+  for (const HeliographicReference& ref : kHeliographicReferences) {
+    std::array<float, 3> pos{};
+    ExtractPositionn8(ref.iBody, ref.iYr, ref.Doy, pos);
+    EXPECT_NEAR(AngleDiff(pos[0], ref.lng), 0.0, 0.1) << ref.iBody << " " << ref.iYr;
+    EXPECT_NEAR(pos[1], ref.lat, 0.01) << ref.iBody << " " << ref.iYr;
+  }
+}
+
 TEST(FlipFlop, Modes) {
   // 2 x 3, first index fastest: columns (1,2) (3,4) (5,6).
   const std::array<float, 6> start = {1, 2, 3, 4, 5, 6};
