@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/say.hpp"
-#include "time/ecliptic.hpp"
 #include "time/calendar.hpp"
+#include "time/ecliptic.hpp"
 #include "time/orbits.hpp"
 #include "time/precession.hpp"
 #include "time/sun_newcomb.hpp"
@@ -71,8 +71,8 @@ void ExtractPositionn8(int iBody, int iYr, double Doy, std::span<float, 3> Pos) 
     }
     default: PlanetOrbit(iBody, iYr, doy, Pos, Vel); break;
   }
-  // Newcomb's Sun is referred to the ecliptic of date already; the Helios
-  // perihelion longitudes are left as they are tabulated.
+  // Newcomb's Sun is referred to the ecliptic of date already. The Helios
+  // perihelion longitudes are used as tabulated: their equinox is not known.
   if (iBody != 3 && iBody != 11 && iBody != 12) PrecessToDate(iYr, Doy, Pos);
   ECLIPTIC_HELIOGRAPHIC8(0, iYr, Doy, Pos[0], Pos[1]);
 }
