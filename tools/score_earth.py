@@ -52,7 +52,9 @@ def scores(model, truth):
     n = model.size
     if n < 2:
         return n, float("nan"), float("nan"), float("nan")
-    r = float(np.corrcoef(model, truth)[0, 1])
+    r = float("nan")
+    if np.std(model) > 0.0 and np.std(truth) > 0.0:
+        r = float(np.corrcoef(model, truth)[0, 1])
     mae = float(np.mean(np.abs(model - truth)))
     rms = float(np.sqrt(np.mean((model - truth) ** 2)))
     return n, r, mae, rms
@@ -71,17 +73,41 @@ def score_series(truth, series):
     return out
 
 
+def score_daily_means(truth, series):
+    """Scores of the UT-day means of series and truth: {name: (n, r, mae, rms)}."""
+    day = np.floor(series[:, 0] - 0.5)
+    truth_day = np.floor(truth["jd"] - 0.5)
+    out = {}
+    for name, col in (("velocity", 5), ("density", 4)):
+        model, true = [], []
+        for d in np.unique(day):
+            mine = (day == d) & (series[:, col] > MISSING)
+            theirs = truth_day == d
+            if mine.sum() >= 3 and theirs.sum() >= 20:
+                model.append(series[mine, col].mean())
+                true.append(truth[name][theirs].mean())
+        out[name] = scores(np.array(model), np.array(true))
+    return out
+
+
+def format_r(r):
+    return "   n/a" if np.isnan(r) else f"{r:6.3f}"
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
         return 2
     truth = read_truth(argv[1])
     for path in argv[2:]:
-        result = score_series(truth, read_series(path))
+        series = read_series(path)
         print(path)
-        for name, unit in (("velocity", "km/s"), ("density", "cm^-3")):
-            n, r, mae, rms = result[name]
-            print(f"  {name:8s}  n = {n:4d}   r = {r:6.3f}   MAE = {mae:8.2f} {unit:5s}  RMS = {rms:8.2f} {unit}")
+        for label, result in (("hourly", score_series(truth, series)),
+                              ("daily means", score_daily_means(truth, series))):
+            for name, unit in (("velocity", "km/s"), ("density", "cm^-3")):
+                n, r, mae, rms = result[name]
+                print(f"  {label:11s}  {name:8s}  n = {n:4d}   r = {format_r(r)}   "
+                      f"MAE = {mae:8.2f} {unit:5s}  RMS = {rms:8.2f} {unit}")
     return 0
 
 

@@ -78,6 +78,11 @@ using YearlyLines = std::map<int, std::vector<std::string>>;
 SourceParameters WindOfTheRun(const SyntheticSettings& s, const CarringtonTable& table, double JDmap) {
   SourceParameters p;
   p.JDmid = JDmap;
+  if (s.bUniformWind) {
+    p.Vslow = p.Vfast = p.HoleSpeed = s.UniformSpeed;
+    p.Nfast = s.Powers.DEN1AU;
+    return p;
+  }
   if (s.bMassEjection) {
     // An ejection aimed at the Earth eight days into the rotation.
     p.CmeJD = table.Start(s.Rotation) + 8.0;
@@ -147,7 +152,8 @@ std::vector<WrittenFile> MakeSyntheticSet(const SyntheticSettings& s) {
   const double JDbeg = JDrot - s.DaysBefore, JDend = JDrot + s.DaysAfter;
   RefuseExistingFiles(OutputDirectory(s), JDbeg, JDend);
   const SourceParameters source = WindOfTheRun(s, table, JDmap);
-  RadialFlow flow(s.Grid, source, JDmap, std::max({source.Vfast, source.HoleSpeed, source.CmeSpeed}));
+  const double Vmax = std::max({source.Vslow, source.Vfast, source.HoleSpeed, source.CmeJD > 0.0 ? source.CmeSpeed : 0.0});
+  RadialFlow flow(s.Grid, source, JDmap, Vmax);
   std::vector<WindSample> samples;
 
   // The wind at Earth every hour.

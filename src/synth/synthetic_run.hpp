@@ -33,6 +33,12 @@ struct SyntheticSettings {
   double MapDistance = 0.0698;    // distance of the truth source map, AU (15 solar radii)
   double DaysBefore = 16.0, DaysAfter = 36.0;  // observed interval around the rotation start
   bool bMassEjection = true;
+  // A uniform wind instead of the demonstration wind: UniformSpeed
+  // everywhere and the density DEN1AU (1/r)^2, no mass ejection. Its IPS
+  // velocities lie below UniformSpeed (the observed component is across the
+  // line of sight) and its g-levels are 1.
+  bool bUniformWind = false;
+  double UniformSpeed = 400.0;
   IpsPowers Powers;
   FlowGrid Grid;
   std::string OutDir;

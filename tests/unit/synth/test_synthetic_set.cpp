@@ -17,8 +17,12 @@
 #include "input/nagoya.hpp"
 #include "input/ooty.hpp"
 #include "input/read_vips.hpp"
+#include "synth/radio_sky.hpp"
 #include "synth/synthetic_run.hpp"
+#include "time/carrington.hpp"
 #include "time/earth.hpp"
+#include "time/extract_position.hpp"
+#include "tomography/los_geometry.hpp"
 #include "../input/ips_test_util.hpp"
 
 namespace scintomo::synth {
@@ -116,6 +120,85 @@ TEST(SyntheticSet, FilesPassThroughTheReadersWithTheReportedCounts) {
               2000.0f, 1.0f, Table().NCoff, 0.0698f, 0, nAdd, set);
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(nAdd, nAce);
+}
+
+// The source of an observation in the catalogue, by the name in its record.
+const RadioSource* CatalogueSource(std::string name) {
+  name.erase(name.find_last_not_of(' ') + 1);
+  for (const RadioSource& s : SourceCatalogue())
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+// The reconstruction places the point of closest approach of every line of
+// sight (the last line-of-sight point, without trace-back) where the
+// generator's own geometry puts it: at the same heliographic latitude, the
+// same distance from the Sun and the same Carrington variable, on the right
+// side of the Sun. A uniform wind cannot show a fault here; a structured one
+// would be smeared across the Sun.
+TEST(SyntheticSet, ClosestApproachPointsLieWhereTheGeneratorPutThem) {
+  test::ScratchDir dir;
+  Make(SmallSet(dir.Path()));
+  // Ooty records give the source position to the arc second; Nagoya records
+  // give P to whole degrees and 0.01 AU, and the line of sight found from P
+  // is that of an observer at 1 AU (the Earth is at 1.01 AU in May), which
+  // moves P by up to 0.015 AU.
+  struct Site {
+    IpsReadFn iRead;
+    IpsProcessFn iProcess;
+    void (*reset)();
+    std::string files;
+    double tolR, tolDeg;
+  };
+  const Site sites[] = {
+      {iReadOotyn8, iProcessOotyn8, ResetOotyReader, "/ooty/daily/ooty.????", 0.002, 0.2},
+      {iReadNagoyan8, iProcessNagoyan8, ResetNagoyaReader, "/nagoya/daily/nagoya.????", 0.02, 1.5},
+  };
+  for (const Site& site : sites) {
+    ObservationStorage storage(3000);
+    const ObservationSet set = storage.Set();
+    site.reset();
+    const int n = ReadIps(site.iRead, site.iProcess, dir.Path() + site.files, set);
+    ASSERT_GT(n, 20) << site.files;
+
+    constexpr int nLng = 109, nLat = 19, nRad = 31, nT = 8, nPts = 41;
+    Grid<float, 2> XCBE({2, nT});
+    for (int k = 1; k <= nT; ++k) {
+      XCBE(1, k) = set.XCE(1) - 1.5f;
+      XCBE(2, k) = set.XCE(1) + 1.5f;
+    }
+    const Grid<float, 5> shift({nLng, nLat, nRad, nT, 3}, 0.0f);
+    LosStorage losStore(nPts, n), inStore(1, 1);
+    const LosPoints los = losStore.Points(n), in = inStore.Points(0);
+    MkPostd_in(XCBE.view(), set.Doy(1) - 1.0, set.Doy(n) + 1.0, 366, 0.0698f, 0.1f, 0.05f, nLng, nLat, nRad,
+               nT, shift.view(), n, nPts, set, los, 0, in);
+
+    int compared = 0;
+    for (int i = 1; i <= n; ++i) {
+      if (std::fabs(set.Elo(i)) > 75.0f) continue;  // the last point is not the closest approach
+      const RadioSource* source = CatalogueSource(set.cSource(i));
+      ASSERT_NE(source, nullptr) << set.cSource(i);
+      const SkyGeometry g = GeometryAt(YearDoyToJD(set.iYr(i), set.Doy(i)));
+      const Vec3 toSource = SourceDirection(*source, g.iYr, g.Doy);
+      const Vec3 P = g.Earth + (-Dot(g.Earth, toSource)) * toSource;
+      double PLng = 0.0, PLat = 0.0;
+      Direction(g.ToHeliographic(P), PLng, PLat);
+      const float XC = XMAP_OBS_POS(set.XCE(i), static_cast<float>(PLng));
+      // The generator's heliographic frame is the Carrington frame in which
+      // the truth along Earth's path is sampled.
+      double ELng = 0.0, ELat = 0.0;
+      Direction(g.ToHeliographic(g.Earth), ELng, ELat);
+      float pos[3];
+      ExtractPositionn8(3, g.iYr, g.Doy, pos);
+      EXPECT_NEAR(std::remainder(ELng - pos[0], 360.0), 0.0, 0.05);
+      EXPECT_NEAR(ELat, pos[1], 0.05);
+      EXPECT_NEAR(los.RPX(nPts, i), Norm(P), site.tolR) << set.cRecord(i);
+      EXPECT_NEAR(los.XLAT(nPts, i), PLat, site.tolDeg) << set.cRecord(i);
+      EXPECT_NEAR(los.XLONP(nPts, i), XC, site.tolDeg / 360.0) << set.cRecord(i);
+      ++compared;
+    }
+    EXPECT_GT(compared, n / 2) << site.files;
+  }
 }
 
 TEST(SyntheticSet, SameSeedGivesTheSameFilesForAnyThreadCount) {
