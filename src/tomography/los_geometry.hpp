@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "input/observation_set.hpp"
+#include "numerics/bad_values.hpp"
 #include "numerics/array_view.hpp"
 #include "numerics/extent_check.hpp"
 #include "tomography/grid.hpp"
@@ -50,6 +51,21 @@ struct LosPoints {
   View<float, 2> VFAC;          // DVFACT at the point
   View<float, 2> DFAC;          // DDFACT at the point
 };
+
+// A point that the shift cube cannot trace back (no valid shift even at the
+// nearest level) has no source point: its source position (XLON, XLPROJ,
+// XCTPR) and cell (LON, LAT, ITIM) are bad. The model values and the map
+// update give such a point no weight.
+inline void MarkWithoutSource(const LosPoints& p, int m, int i) {
+  p.XLON(m, i) = BadR4();
+  p.XLPROJ(m, i) = BadR4();
+  p.XCTPR(m, i) = BadR8();
+  p.LON(m, i) = BadI4();
+  p.LAT(m, i) = BadI4();
+  p.ITIM(m, i) = BadI4();
+}
+
+inline bool HasSourcePoint(const LosPoints& p, int m, int i) { return !IsBad(p.ITIM(m, i)); }
 
 // Ends the run when the per-point arrays are not laid out as (nPts, nObs).
 inline void CheckLosPoints(std::string_view routine, const LosPoints& p, int nPts, int nObs) {
@@ -110,6 +126,9 @@ class LosStorage {
 // latitudes are clamped to the grids (see grid.hpp).
 // Observations are independent: the loop runs on OpenMP threads.
 // An observation with an unusable time or position ends the run through Say.
+// A point without a trace-back even at the nearest level of the cube is left
+// without a source point (MarkWithoutSource); the number of such points is
+// reported with a warning.
 void MkPostd_in(XcbeView XCBE, double T1, double T2, int nDaysYr, float RRS, float dR, float dS,
                 int nLng, int nLat, int nRad, int nT, View<const float, 5> XCSHIFT, int nObs,
                 int nPts, const ObservationSet& obs, const LosPoints& los, int nIn,

@@ -39,7 +39,10 @@ bool UsableObservation(const ObservationSet& obs, int i) {
 
 // Places point (m, i) of p at heliocentric longitude lonEcl (ecliptic, deg),
 // latitude latEcl and distance r (AU), observed at time t, and traces it back.
-void PlacePoint(const PostGrid& g, const ObservationSet& obs, int k, float lonEcl,
+// Returns false when the shift cube has no trace-back for the point even at
+// the nearest level: the point then keeps its own position but has no source
+// point (MarkWithoutSource).
+bool PlacePoint(const PostGrid& g, const ObservationSet& obs, int k, float lonEcl,
                 float latEcl, float r, double t, const LosPoints& p, int m, int i) {
   const double tc = ClampTime(t, g.T1, g.T2, g.nT);
   float lon = lonEcl;
@@ -61,8 +64,10 @@ void PlacePoint(const PostGrid& g, const ObservationSet& obs, int k, float lonEc
     const float rTop = LevelDistance(g.nRad, g.RRS, g.dR);
     Get4DValAt(3, g.XCBE, g.T1, g.T2, g.RRS, g.dR, g.nLng, g.nLat, g.nRad, g.nT, g.XCSHIFT, tc,
                xcp, lat, std::clamp(r, g.RRS, rTop), off);
-    for (float& o : off)
-      if (IsBad(o)) o = 0.0f;
+    if (IsBad(off[0]) || IsBad(off[1]) || IsBad(off[2])) {
+      MarkWithoutSource(p, m, i);
+      return false;
+    }
   }
   const float xlon = ClampXC(xcp + off[0], g.XCBE, g.nLng, g.nT);
   const float xlproj = ClampLat(lat + off[1]);
@@ -74,6 +79,7 @@ void PlacePoint(const PostGrid& g, const ObservationSet& obs, int k, float lonEc
   p.ITIM(m, i) = itim;
   p.LAT(m, i) = NearestLatIndex(xlproj, g.nLat);
   p.LON(m, i) = NearestLngIndex(xlon, g.XCBE, itim, g.nLng);
+  return true;
 }
 
 }  // namespace
@@ -100,7 +106,8 @@ void MkPostd_in(XcbeView XCBE, double T1, double T2, int nDaysYr, float RRS, flo
     return (T2 > nDaysYr && doy < 180.0) ? doy + nDaysYr : doy;
   };
 
-#pragma omp parallel for schedule(static)
+  int nWithoutSource = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nWithoutSource)
   for (int i = 1; i <= nObs; ++i) {
     const double t = gridTime(i);
     const float D = obs.Dist(i);
@@ -113,15 +120,21 @@ void MkPostd_in(XcbeView XCBE, double T1, double T2, int nDaysYr, float RRS, flo
       int side = 0;
       Point_On_LOS(lon, lat, dist, elong, angle, side);
       lon += obs.XLS(i) - 180.0f;
-      PlacePoint(g, obs, i, lon, lat, dist * D, t - s * D * kLightDaysPerAU, los, m, i);
+      if (!PlacePoint(g, obs, i, lon, lat, dist * D, t - s * D * kLightDaysPerAU, los, m, i))
+        ++nWithoutSource;
     }
   }
 
   for (int j = 1; j <= nIn; ++j) {
     const int k = nObs + j;
-    PlacePoint(g, obs, k, obs.XLS(k) - 180.0f + obs.XLL(k), obs.XDL(k), obs.Dist(k), gridTime(k),
-               insitu, 1, j);
+    if (!PlacePoint(g, obs, k, obs.XLS(k) - 180.0f + obs.XLL(k), obs.XDL(k), obs.Dist(k),
+                    gridTime(k), insitu, 1, j))
+      ++nWithoutSource;
   }
+  if (nWithoutSource > 0)
+    Say("MkPostd_in", "W", "NoSource",
+        std::to_string(nWithoutSource) +
+            " line-of-sight and in-situ points trace back to no source point#and are left out of this pass");
 }
 
 }  // namespace scintomo

@@ -77,6 +77,12 @@ int Accumulate(const UpdateArgs& a) {
     if (i <= a.nObs) {
       int lonPrev = 0, latPrev = 0, timPrev = 0;
       for (int m = 1; m <= a.nLOS; ++m) {
+        // A segment without a source point is left out; the next one is
+        // compared with the last cell the line of sight did cross.
+        if (!HasSourcePoint(a.los, m, i)) {
+          a.w.WTP(m, i) = 0.0f;
+          continue;
+        }
         const int lon = a.los.LON(m, i), lat = a.los.LAT(m, i), itim = a.los.ITIM(m, i);
         const float share =
             a.kind == MapKind::Density ? std::fabs(a.WTIJ(m, i)) : a.WTIJ(m, i);
@@ -88,6 +94,10 @@ int Accumulate(const UpdateArgs& a) {
       }
     } else {
       const int j = i - a.nObs;
+      if (!HasSourcePoint(a.insitu, 1, j)) {
+        a.w.WTP_IN[Ix(j)] = 0.0f;
+        continue;
+      }
       const int lon = a.insitu.LON(1, j), lat = a.insitu.LAT(1, j), itim = a.insitu.ITIM(1, j);
       const float w = a.WTIJ_IN[Ix(j)];
       const float share = a.kind == MapKind::Density ? std::fabs(w) : w;
@@ -173,10 +183,12 @@ void Spread(const UpdateArgs& a) {
     };
     if (i <= a.nObs) {
       for (int m = 1; m <= a.nLOS; ++m)
-        add(a.los.LON(m, i), a.los.LAT(m, i), a.los.ITIM(m, i), a.w.WTP(m, i));
+        if (HasSourcePoint(a.los, m, i))
+          add(a.los.LON(m, i), a.los.LAT(m, i), a.los.ITIM(m, i), a.w.WTP(m, i));
     } else {
       const int j = i - a.nObs;
-      add(a.insitu.LON(1, j), a.insitu.LAT(1, j), a.insitu.ITIM(1, j), a.w.WTP_IN[Ix(j)]);
+      if (HasSourcePoint(a.insitu, 1, j))
+        add(a.insitu.LON(1, j), a.insitu.LAT(1, j), a.insitu.ITIM(1, j), a.w.WTP_IN[Ix(j)]);
     }
   }
 }

@@ -17,7 +17,9 @@ namespace scintomo {
 // SIG: in, the previous convergence value; out, the RMS deviation of the
 // ratios from 1. SSIG: each ratio's deviation from 1 in units of SIG (0 when
 // SIG is 0). Summary: the mean model-to-observed ratio, to the power 1/PW for
-// Kind 2. Reported with Say("FixModeltdn", "I", "Info", ...).
+// Kind 2. Reported with Say("FixModeltdn", "I", "Info", ...). An observation
+// whose model value is bad (none of its points traced back to a source point)
+// is not counted: FIX 1, SSIG 0.
 void FixModeltdn(int Kind, int n, std::span<const float> Obs, std::span<const float> Model,
                  float PW, std::span<const std::int32_t> NBS, float& SIG, std::span<float> FIX,
                  std::span<float> SSIG, float& Summary);

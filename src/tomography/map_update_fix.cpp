@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/say.hpp"
+#include "numerics/bad_values.hpp"
 #include "tomography/map_update.hpp"
 #include "console/record_format.hpp"
 
@@ -19,6 +20,13 @@ void FixModeltdn(int Kind, int n, std::span<const float> Obs, std::span<const fl
   for (int i = 0; i < n; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (NBS[k] == 0) continue;
+    if (IsBad(Model[k])) {
+      // No model value (no segment traced back to a source point): the
+      // observation takes no part in this pass's ratios.
+      FIX[k] = 1.0f;
+      SSIG[k] = 0.0f;
+      continue;
+    }
     float r = Kind == 2 ? (Obs[k] * Obs[k]) / (Model[k] * Model[k]) : Obs[k] / Model[k];
     // Limited to [0.1, 10]; 0/0 (no observed and no model value) counts as the low limit.
     if (!(r >= 0.1f)) r = 0.1f;

@@ -19,6 +19,13 @@ float Factor(float f) { return IsBad(f) ? 1.0f : f; }
 
 std::size_t Ix(int i) { return static_cast<std::size_t>(i - 1); }
 
+// Whether any segment of line of sight i has a source point.
+bool Traced(const LosPoints& los, int nLOS, int i) {
+  for (int m = 1; m <= nLOS; ++m)
+    if (HasSourcePoint(los, m, i)) return true;
+  return false;
+}
+
 }  // namespace
 
 void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> Elong,
@@ -43,6 +50,10 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
 #pragma omp parallel for schedule(static) reduction(+ : nNegative, nBad)
   for (int i = 1; i <= nObs; ++i) {
     for (int m = 1; m <= nLOS; ++m) {
+      if (!HasSourcePoint(los, m, i)) {
+        VWTIJ(m, i) = 0.0f;
+        continue;
+      }
       float N = Get3DTValAt(XCBE, T1, T2, nLng, nLat, nT, DMAPV.data(), los.XLON(m, i),
                             los.XLPROJ(m, i), los.XCTPR(m, i));
       if (IsBad(N)) {
@@ -68,7 +79,10 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
   for (int i = 1; i <= nObs; ++i) {
     const float sE = std::sin(std::fabs(Elong[Ix(i)]) * kPi / 180.0f);
     float sumQ = 0.0f, sumW = 0.0f;
+    bool traced = false;
     for (int m = 1; m <= nLOS; ++m) {
+      if (!HasSourcePoint(los, m, i)) continue;
+      traced = true;
       float V = Get3DTValAt(XCBE, T1, T2, nLng, nLat, nT, VMAP.data(), los.XLON(m, i),
                             los.XLPROJ(m, i), los.XCTPR(m, i));
       if (IsBad(V)) {
@@ -81,12 +95,18 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
       sumW += VWTIJ(m, i);
       VWTIJ(m, i) = Q;  // kept until the sum is known
     }
-    VMOD[Ix(i)] = sumW != 0.0f ? sumQ / sumW : 0.0f;
+    // A line of sight without any traced segment has no model value.
+    VMOD[Ix(i)] = !traced ? BadR4() : (sumW != 0.0f ? sumQ / sumW : 0.0f);
     for (int m = 1; m <= nLOS; ++m) VWTIJ(m, i) = sumQ != 0.0f ? VWTIJ(m, i) / sumQ : 0.0f;
   }
   if (nBad > 0) Say("MkVModeltd_in", "E", "Stop", "Bad velocity in MAKE_VMODEL");
 
   for (int j = 1; j <= nIn; ++j) {
+    if (!HasSourcePoint(insitu, 1, j)) {
+      VMOD[Ix(nObs + j)] = BadR4();
+      VWTIJ_IN[Ix(j)] = 0.0f;
+      continue;
+    }
     const float V = Get3DTValAt(XCBE, T1, T2, nLng, nLat, nT, VMAP.data(), insitu.XLON(1, j),
                                 insitu.XLPROJ(1, j), insitu.XCTPR(1, j));
     if (IsBad(V)) Say("MkVModeltd_in", "E", "Stop", "Bad in-situ velocity in MAKE_VMODEL");
@@ -113,10 +133,15 @@ void MkGModeltd_in(XcbeView XCBE, double T1, double T2, const LosPoints& los,
   int nNotPositive = 0;
   int nBad = 0;
 
-  // Density of one point relative to the undisturbed wind, into the weights.
-  // Returns false for a bad map value.
+  // Density of one point relative to the undisturbed wind, into the weights
+  // (none for a point without a source point). Returns false for a bad map value.
   auto pointWeights = [&](const LosPoints& p, int m, int i, float wts, float& wModel,
                           float& wUndisturbed, int& nonPositive) {
+    if (!HasSourcePoint(p, m, i)) {
+      wModel = 0.0f;
+      wUndisturbed = 0.0f;
+      return true;
+    }
     float N = Get3DTValAt(XCBE, T1, T2, nLng, nLat, nT, DMAP.data(), p.XLON(m, i),
                           p.XLPROJ(m, i), p.XCTPR(m, i));
     if (IsBad(N)) return false;
@@ -151,7 +176,7 @@ void MkGModeltd_in(XcbeView XCBE, double T1, double T2, const LosPoints& los,
       GWTIJ(m, i) = sumUndisturbed != 0.0f ? GWTIJ(m, i) / sumUndisturbed : 0.0f;
       g += GWTIJ(m, i);
     }
-    GMOD2[Ix(i)] = g;
+    GMOD2[Ix(i)] = Traced(los, nLOS, i) ? g : BadR4();
     for (int m = 1; m <= nLOS; ++m) GWTIJ(m, i) = g != 0.0f ? GWTIJ(m, i) / g : 0.0f;
   }
   for (int j = 1; j <= nIn && nBad == 0; ++j) {
@@ -160,9 +185,11 @@ void MkGModeltd_in(XcbeView XCBE, double T1, double T2, const LosPoints& los,
       ++nBad;
       break;
     }
+    const bool traced = HasSourcePoint(insitu, 1, j);
     GMWTI[Ix(nObs + j)] = wUndisturbed;
-    GMOD2[Ix(nObs + j)] = wUndisturbed != 0.0f ? wModel / wUndisturbed : 0.0f;
-    GWTIJ_IN[Ix(j)] = 1.0f;
+    GMOD2[Ix(nObs + j)] =
+        !traced ? BadR4() : (wUndisturbed != 0.0f ? wModel / wUndisturbed : 0.0f);
+    GWTIJ_IN[Ix(j)] = traced ? 1.0f : 0.0f;
   }
   if (nBad > 0) Say("MkGModeltd_in", "E", "Stop", "Bad density in MkGModeltd_in");
   if (nNotPositive > 0)

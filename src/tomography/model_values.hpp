@@ -21,7 +21,9 @@ namespace scintomo {
 // in the model value (adding up to 1 per line of sight; 1 for in-situ points).
 // A segment's weight is N^(2 PWV) WTSV with N the density there; negative
 // densities are replaced by 0.001 and counted in a line on standard output.
-// A bad map value at a source point ends the run through Say.
+// A bad map value at a source point ends the run through Say. A point
+// without a source point (HasSourcePoint) has share 0; an observation with
+// none has a bad VMOD.
 // Observations are independent: the loops run on OpenMP threads.
 void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> Elong,
                    const LosPoints& los, View<const float, 2> WTSV, const LosPoints& insitu,
@@ -40,7 +42,8 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
 // weights of the undisturbed wind; GMWTI (nObs + nIn), their sum per
 // observation. Densities that are not positive are counted and reported on
 // standard output (negative ones replaced by 0.001). A bad map value at a
-// source point ends the run through Say.
+// source point ends the run through Say. A point without a source point has
+// no weight; an observation with none has a bad GMOD2.
 void MkGModeltd_in(XcbeView XCBE, double T1, double T2, const LosPoints& los,
                    View<const float, 2> WTSG, float PWG, float DEN1AU, const LosPoints& insitu,
                    std::span<const float> WTSD_IN, int nObs, int nIn, int nLOS,

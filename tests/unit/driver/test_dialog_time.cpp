@@ -26,6 +26,42 @@ double MeeusRotationStart(int c) {
          0.0141 * std::cos(2 * m);
 }
 
+// Earth's heliographic (Carrington) longitude L0 and latitude B0, degrees, at
+// Julian Day jd, by the formulas of Meeus (Astronomical Algorithms, ch. 29:
+// the Sun's equator inclined 7.25 degrees, its node at K, the prime meridian
+// turning once in 25.38 days from JD 2398220) with the Sun's apparent
+// longitude from the low-precision series of ch. 25 (0.01 degree).
+void MeeusSubEarthPoint(double jd, double& L0, double& B0) {
+  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  const double T = (jd - 2451545.0) / 36525.0;
+  const double M = (357.52911 + 35999.05029 * T) * kDeg;
+  const double C = (1.914602 - 0.004817 * T) * std::sin(M) + 0.019993 * std::sin(2 * M) +
+                   0.000289 * std::sin(3 * M);
+  const double omega = (125.04 - 1934.136 * T) * kDeg;
+  const double lambda = 280.46646 + 36000.76983 * T + C - 0.00569 - 0.00478 * std::sin(omega);
+  const double theta = (jd - 2398220.0) * 360.0 / 25.38;
+  const double K = 73.6667 + 1.3958333 * (jd - 2396758.0) / 36525.0;
+  const double d = (lambda - K) * kDeg;
+  B0 = std::asin(std::sin(d) * std::sin(7.25 * kDeg)) / kDeg;
+  // The Sun's direction from Earth gives the node angle of the anti-Earth
+  // point; Earth lies 180 degrees from it.
+  const double eta = std::atan2(std::sin(d) * std::cos(7.25 * kDeg), std::cos(d)) / kDeg;
+  L0 = std::fmod(std::fmod(eta + 180.0 - theta, 360.0) + 360.0, 360.0);
+}
+
+// Difference of two longitudes, degrees, in [-180, 180).
+double LongitudeDifference(double a, double b) {
+  return std::fmod(std::fmod(a - b + 180.0, 360.0) + 360.0, 360.0) - 180.0;
+}
+
+TEST(MeeusSubEarthPoint, ReproducesThePublishedExample) {
+  // Meeus, Example 29.a: 1992 October 13.0 TD, L0 = 238.63, B0 = +5.99.
+  double L0 = 0, B0 = 0;
+  MeeusSubEarthPoint(2448908.5, L0, B0);
+  EXPECT_NEAR(L0, 238.63, 0.03);
+  EXPECT_NEAR(B0, 5.99, 0.01);
+}
+
 // The start-up table: 2000 rotations from 1985, 0.01 day.
 class DialogTime : public testing::Test {
  protected:
@@ -103,6 +139,35 @@ TEST_F(DialogTime, ChosenRotationPrintsItsTrueStartAndSetsTheInterval) {
     EXPECT_GE(p.ELNG, 0.0f);
     EXPECT_LT(p.ELNG, 360.0f);
     EXPECT_LT(std::abs(p.ELAT), 7.3f);
+  }
+}
+
+// Earth's heliographic longitude and latitude at the middle of the
+// reconstruction interval: at the published example date (a forecast day is
+// the middle itself), and at the middle of chosen rotations, where Earth's
+// Carrington longitude is 180 degrees by definition.
+TEST_F(DialogTime, EarthsHeliographicPositionAtTheMiddleOfTheInterval) {
+  {
+    RunParameters p;
+    p.bForecast = true;
+    RotationBounds(p, Table());
+    const auto r = RunStep("48908\n", [&] { AskReconstructionTime(p, Table()); });
+    ASSERT_EQ(r.status, -1) << r.output;
+    ASSERT_EQ(p.MJDcntr, 48908.0);
+    EXPECT_NEAR(LongitudeDifference(p.ELNG, 238.63), 0.0, 0.1);
+    EXPECT_NEAR(p.ELAT, 5.99, 0.02);
+  }
+  for (int rotation : {1800, 1861, 1964, 2070, 2150}) {
+    SetUp();
+    RunParameters p;
+    RotationBounds(p, Table());
+    const auto r = RunStep(std::to_string(rotation) + "\n\n\n", [&] { AskReconstructionTime(p, Table()); });
+    ASSERT_EQ(r.status, -1) << r.output;
+    double L0 = 0, B0 = 0;
+    MeeusSubEarthPoint(p.MJDcntr + 2400000.5, L0, B0);
+    EXPECT_NEAR(LongitudeDifference(p.ELNG, L0), 0.0, 0.1) << rotation;
+    EXPECT_NEAR(p.ELAT, B0, 0.02) << rotation;
+    EXPECT_NEAR(LongitudeDifference(p.ELNG, 180.0), 0.0, 0.2) << rotation;
   }
 }
 

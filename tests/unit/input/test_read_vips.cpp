@@ -3,10 +3,14 @@
 // and the stops for a bad wildcard or window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "input/nagoya.hpp"
 #include "input/ooty.hpp"
+#include "time/calendar.hpp"
 #include "ips_test_util.hpp"
 
 namespace scintomo {
@@ -134,6 +138,52 @@ TEST_F(ReadVipsTest, SelectionRules) {
        [](ReadVipsParameters& p) { p.XCbeg = 2003.5f - static_cast<float>(p.NCoff); }, 1, 2},
   };
   for (const Case& c : cases) {
+    ReadVipsParameters p = WindowParameters(nagoya, 2002.5f, 2004.5f);
+    c.set(p);
+    const int n = ReadNagoya(p);
+    EXPECT_EQ(n, c.n) << c.what;
+    if (n > 0) {
+      EXPECT_EQ(set.iRec(1), c.firstRec) << c.what;
+    }
+  }
+}
+
+// The limits of the selection are inclusive: a record whose elongation,
+// source-surface Carrington variable or time lies exactly on a limit is
+// kept, and the next representable limit past its value rejects it. The
+// exact values come from a read with open limits.
+TEST_F(ReadVipsTest, SelectionLimitsKeepValuesOnTheLimit) {
+  ASSERT_EQ(ReadNagoya(WindowParameters(nagoya, 2002.5f, 2004.5f)), 2) << out;
+  const float E1 = -set.Elo(1);  // record 1, on the negative side
+  const float XC1 = set.XC(1), XC2 = set.XC(2);
+  ASSERT_LT(XC1, XC2);
+  int iYr = set.iYr(1);
+  double doy = set.Doy(1), mjd = 0.0, yr = 0.0;
+  Julian8(10, iYr, doy, mjd, yr);
+  ASSERT_EQ(set.Doy(2), set.Doy(1));  // the pair was observed together
+  const float up = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(ReadVipsParameters&)> set;
+    int n;
+    int firstRec;
+  };
+  const Case cases[] = {
+      {"minimum elongation on record 1", [&](ReadVipsParameters& p) { p.iEorW = -1; p.EloMin = E1; }, 1, 1},
+      {"minimum elongation past it",
+       [&](ReadVipsParameters& p) { p.iEorW = -1; p.EloMin = std::nextafter(E1, up); }, 0, 0},
+      {"maximum elongation on record 1", [&](ReadVipsParameters& p) { p.iEorW = -1; p.EloMax = E1; }, 1, 1},
+      {"maximum elongation below it",
+       [&](ReadVipsParameters& p) { p.iEorW = -1; p.EloMax = std::nextafter(E1, -up); }, 0, 0},
+      {"window start on record 1", [&](ReadVipsParameters& p) { p.XCbeg = XC1; }, 2, 1},
+      {"window start past record 1", [&](ReadVipsParameters& p) { p.XCbeg = std::nextafter(XC1, up); }, 1, 2},
+      {"window start on record 2", [&](ReadVipsParameters& p) { p.XCbeg = XC2; }, 1, 2},
+      {"window start past record 2", [&](ReadVipsParameters& p) { p.XCbeg = std::nextafter(XC2, up); }, 0, 0},
+      {"time limit on the records", [&](ReadVipsParameters& p) { p.MJDlast = mjd; }, 2, 1},
+      {"time limit before them", [&](ReadVipsParameters& p) { p.MJDlast = std::nextafter(mjd, 0.0); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
     ReadVipsParameters p = WindowParameters(nagoya, 2002.5f, 2004.5f);
     c.set(p);
     const int n = ReadNagoya(p);

@@ -78,6 +78,50 @@ TEST(GridSphere2D, SmoothingIsGaussianAndSymmetric) {
   EXPECT_EQ(map(30, 4, 1), 0.0f);  // beyond three widths
 }
 
+// Angle (radians) between two points of the sphere, from their unit vectors.
+double AngleBetween(double lng1, double lat1, double lng2, double lat2) {
+  const double d = 3.14159265358979 / 180.0;
+  const double a[3] = {std::cos(lat1 * d) * std::cos(lng1 * d), std::cos(lat1 * d) * std::sin(lng1 * d),
+                       std::sin(lat1 * d)};
+  const double b[3] = {std::cos(lat2 * d) * std::cos(lng2 * d), std::cos(lat2 * d) * std::sin(lng2 * d),
+                       std::sin(lat2 * d)};
+  const double cross = std::hypot(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                  a[0] * b[1] - a[1] * b[0]);
+  return std::atan2(cross, a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+}
+
+// Away from the equator a longitude step spans a smaller angle, so the
+// longitude window of the smoother widens as 1/cos(latitude): for a width of
+// 20 degrees and 30-degree steps it reaches int(3 * 20 / 30) = 2 steps on the
+// equator but int(3 * 20 / cos 60 / 30) = 4 steps on the 60-degree rows.
+// Only a spike of 1 and one point of 0 are valid, so the point becomes
+// w / (1 + w) with w = exp(-(angle / width)^2) of the spike, inside the window.
+TEST(GridSphere2D, LongitudeWindowWidensAwayFromTheEquator) {
+  struct Case {
+    int row;    // 2: -60, 4: equator, 6: +60 degrees
+    int steps;  // longitude steps from the spike to the point (cyclic beyond the map)
+    bool inWindow;
+  };
+  const Case cases[] = {{6, 1, true},  {6, 3, true},  {6, -3, true}, {6, 4, true},
+                        {6, 5, false}, {2, 4, true},  {2, -5, false}, {4, 2, true},
+                        {4, 3, false}};
+  const int spike = 19;
+  for (const Case& c : cases) {
+    Grid<float, 3> map({kLng, kLat, 1}, BadR4());
+    map(spike, c.row, 1) = 1.0f;
+    const int target = spike + c.steps;
+    map(target, c.row, 1) = 0.0f;
+    GridSphere2D(3.0f, kLng, kLat, 1, map, 20.0f, 0, 0.0f, 0.0f);
+    const double lat = -90.0 + 30.0 * (c.row - 1);
+    const double a = AngleBetween(0.0, lat, 30.0 * c.steps, lat) / (20.0 * 3.14159265358979 / 180.0);
+    const double w = std::exp(-a * a);
+    const double expected = c.inWindow ? w / (1.0 + w) : 0.0;
+    EXPECT_NEAR(map(target, c.row, 1), expected, 1e-6 + 1e-5 * expected)
+        << "row " << c.row << ", " << c.steps << " steps";
+    EXPECT_TRUE(IsBad(map(spike + 1 == target ? spike + 2 : spike + 1, c.row, 1)));
+  }
+}
+
 TEST(GridSphere2D, LookupWeightsAgreeWithTheExponential) {
   Grid<float, 3> direct = RandomMap(1, 0.1f, 3);
   Grid<float, 3> lookup = direct;

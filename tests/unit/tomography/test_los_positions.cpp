@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "console/run_end.hpp"
@@ -147,6 +148,38 @@ TEST_F(LosPositions, PointsInsideTheSourceSurfaceTakeTheShiftOfTheFirstLevel) {
   ASSERT_LT(los_.RPX(nPts, 1), 0.4f);
   EXPECT_NEAR(los_.XLON(nPts, 1), los_.XLONP(nPts, 1) - 0.01f, 2e-5f);
   EXPECT_FALSE(IsBad(los_.XLON(nPts, 1)));
+}
+
+// Where the shift cube has no trace-back at any level (maps the wind model
+// left bad), a point cannot be given a source point: taking it as its own
+// source point would place its wind days from where it left the Sun. It keeps
+// its own position but has no source cell, and the points are counted in a
+// warning.
+TEST_F(LosPositions, PointsWithoutAnyTraceBackHaveNoSourcePointAndAreCounted) {
+  // Time nodes 1..6 (days 95..100) have no trace-back, the later ones shift.
+  for (int n = 1; n <= nT; ++n)
+    for (int k = 1; k <= nRad; ++k)
+      for (int j = 1; j <= nLat; ++j)
+        for (int l = 1; l <= nLng; ++l)
+          for (int c = 1; c <= 3; ++c) shift_(l, j, k, n, c) = n <= 6 ? BadR4() : -0.02f;
+  Observe(1, 2003, 97.0, 30.0f, -20.0f);
+  Observe(2, 2003, 104.0, 30.0f, -20.0f);
+  Observe(3, 2003, 98.0, 0.0f, 0.0f);  // in-situ point at Earth
+  testing::internal::CaptureStdout();
+  Run(2, 1, 95.0, 106.0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (int m = 1; m <= nPts; ++m) {
+    EXPECT_FALSE(HasSourcePoint(los_, m, 1)) << m;
+    EXPECT_TRUE(IsBad(los_.XLON(m, 1)) && IsBad(los_.XLPROJ(m, 1)) && IsBad(los_.XCTPR(m, 1))) << m;
+    EXPECT_TRUE(IsBad(los_.LON(m, 1)) && IsBad(los_.LAT(m, 1)) && IsBad(los_.ITIM(m, 1))) << m;
+    EXPECT_FALSE(IsBad(los_.XLONP(m, 1)));  // its own position stays
+    ASSERT_TRUE(HasSourcePoint(los_, m, 2)) << m;
+    EXPECT_NEAR(los_.XLON(m, 2), los_.XLONP(m, 2) - 0.02f, 2e-5f);
+    EXPECT_NEAR(los_.XCTPR(m, 2), los_.XCTIM(m, 2) - 0.02, 1e-5);
+  }
+  EXPECT_FALSE(HasSourcePoint(in_, 1, 1));
+  EXPECT_NE(out.find("%MkPostd_in-W-NoSource, 42 line-of-sight and in-situ points"), std::string::npos)
+      << out;
 }
 
 TEST_F(LosPositions, TimesBeyondTheGridAreClamped) {

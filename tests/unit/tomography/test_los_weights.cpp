@@ -83,29 +83,58 @@ TEST(IpsWeights, UnknownTypeEndsTheRun) {
   EXPECT_THROW(MkLOSWeightsm(4, 0.05f, 40, 1, elong, dist, W, 0.2f), RunEnd);
 }
 
-TEST(ThomsonWeights, FallOffAwayFromTheSunAndFinite) {
-  // Along a line of sight at 30 degrees the weight peaks near closest approach.
-  const float near = THOM_WTF(1.0f, 0.866f, 30.0f, 1);
-  const float far = THOM_WTF(1.0f, 1.8f, 30.0f, 1);
-  EXPECT_GT(near, far);
-  EXPECT_GT(far, 0.0f);
-  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(std::isfinite(THOM_WTF(1.0f, 0.5f, 60.0f, k)));
+// Far from the Sun (solar radius RSUN small against the distance R) the
+// limb-darkened disk scatters as a point source of its luminosity: where the
+// line of sight meets the radial direction at right angles (its closest
+// approach, or the observer at 90 degrees elongation) the weight tends to
+// (RSUN/R)^2 LUM 835.9088 whatever the limb darkening, the terms of the
+// finite disk adding a share of order (RSUN/R)^2.
+TEST(ThomsonWeights, FarFromTheSunTheDiskScattersAsAPointSource) {
+  const float RSUN = 0.004652402f;
+  const float LUM[] = {2.421029f, 2.728978f, 4.920395f};
+  struct Case {
+    float D, E, s;  // observer distance (AU), elongation, distance along the line (AU)
+  };
+  const Case cases[] = {{1.0f, 30.0f, 0.8660254f}, {1.0f, 90.0f, 0.0f}, {0.98f, 60.0f, 0.49f},
+                        {1.0f, 12.0f, 0.9781476f}};
+  for (const Case& c : cases)
+    for (int k = 1; k <= 3; ++k) {
+      const double R = c.D * std::sin(c.E * 3.14159265358979 / 180.0);
+      const double x = (RSUN / R) * (RSUN / R);
+      const double expected = x * LUM[k - 1] * 835.9088;
+      EXPECT_NEAR(THOM_WTF(c.D, c.s, c.E, k), expected, expected * (3.0 * x + 2e-6))
+          << "E " << c.E << ", k " << k;
+    }
 }
 
-TEST(LosWeights, IpsWeightTableIsThreadIndependentAndFallsWithDistance) {
+double FineIpsIntegral(int type, double z);
+
+// The weights of each segment: the IPS weight at its distance from the
+// observer, divided by its distance from the Sun to the power 2(2 - PWR);
+// the table is built on threads, and 2 threads give the weights of 1.
+TEST(LosWeights, IpsWeightsOnOneAndTwoThreadsMatchTheWeightFunction) {
   const int nObs = 7, nLOS = 40;
+  const float PWR = 0.2f;
   std::vector<float> elong{20.0f, -35.0f, 50.0f, 75.0f, 90.0f, 120.0f, 35.0f};
   std::vector<float> dist{0.99f, 1.0f, 1.01f, 0.985f, 1.0f, 1.016f, 1.0f};
   std::vector<float> w1(nLOS * nObs), w2(nLOS * nObs);
+  const int saved = omp_get_max_threads();
   omp_set_num_threads(1);
-  MkLOSWeightsm(1, 0.05f, nLOS, nObs, elong, dist, View<float, 2>(w1.data(), {nLOS, nObs}), 0.2f);
+  MkLOSWeightsm(1, 0.05f, nLOS, nObs, elong, dist, View<float, 2>(w1.data(), {nLOS, nObs}), PWR);
   omp_set_num_threads(2);
-  MkLOSWeightsm(1, 0.05f, nLOS, nObs, elong, dist, View<float, 2>(w2.data(), {nLOS, nObs}), 0.2f);
+  MkLOSWeightsm(1, 0.05f, nLOS, nObs, elong, dist, View<float, 2>(w2.data(), {nLOS, nObs}), PWR);
+  omp_set_num_threads(saved);
   EXPECT_EQ(w1, w2);
-  // The weight of the segment nearest the Sun beats that of the farthest one.
   const View<float, 2> W(w1.data(), {nLOS, nObs});
-  EXPECT_GT(W(20, 1), W(40, 1));
-  for (float w : w1) EXPECT_GE(w, 0.0f);
+  for (int i = 1; i <= nObs; ++i)
+    for (int m : {1, 7, 20, 33, 40}) {
+      const double D = dist[static_cast<std::size_t>(i - 1)];
+      const double cosE = std::cos(elong[static_cast<std::size_t>(i - 1)] * 3.14159265358979 / 180.0);
+      const double s = (m - 0.5) * 0.05;
+      const double R = D * std::sqrt(s * s - 2.0 * s * cosE + 1.0);
+      const double expected = FineIpsIntegral(1, s * D) / std::pow(R, 2.0 * (2.0 - PWR));
+      EXPECT_NEAR(W(m, i), expected, 3e-6 * expected) << "observation " << i << ", segment " << m;
+    }
   // The two signs of an elongation give the same weights.
   for (int m = 1; m <= nLOS; ++m) EXPECT_EQ(W(m, 2), W(m, 7)) << "segment " << m;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,11 +19,12 @@ constexpr int kEquator = 4;
 
 // Owning storage of the work maps of one update.
 struct Work {
+  explicit Work(int nInPoints = nIn) : wtpIn(static_cast<std::size_t>(nInPoints)) {}
   Grid<float, 3> anmap{{nLng, nLat, nT}}, awtmap{{nLng, nLat, nT}}, mav{{nLng, nLat, nT}},
       fixm{{nLng, nLat, nT}}, wtsm{{nLng, nLat, nT}}, meanf{{nLng, nLat, nT}},
       fixm2{{nLng, nLat, nT}}, scratch{{nLng, nLat, nT}};
   Grid<float, 2> wtp{{nLOS, nObs}};
-  std::vector<float> wtpIn = std::vector<float>(nIn);
+  std::vector<float> wtpIn;
   MapUpdateWork views() {
     return {anmap.view(), awtmap.view(), mav.view(),  fixm.view(), wtsm.view(),
             meanf.view(), fixm2.view(),  wtp.view(), wtpIn,       scratch.view()};
@@ -134,6 +136,17 @@ TEST_F(MapUpdate, SegmentsInOneCellCountAsOneCrossing) {
   EXPECT_NEAR(work_.anmap(7, kEquator, 2), 1.0f, 1e-5f);
 }
 
+TEST_F(MapUpdate, SegmentsWithoutASourcePointAreLeftOut) {
+  // Segments 9-16 of line 1 are the only ones in cell (3, 3, 1).
+  for (int m = 9; m <= 16; ++m) MarkWithoutSource(los_, m, 1);
+  RunV(std::vector<float>(nObs + nIn, 2.0f), std::vector<float>(nObs + nIn, 0.0f), 1, 0.01f);
+  EXPECT_TRUE(IsBad(map_(3, 3, 1)));
+  EXPECT_FLOAT_EQ(map_(2, 3, 1), 2.0f * original_(2, 3, 1));
+  EXPECT_FLOAT_EQ(map_(4, 3, 1), 2.0f * original_(4, 3, 1));
+  for (int m = 9; m <= 16; ++m) EXPECT_EQ(work_.wtp(m, 1), 0.0f) << m;
+  EXPECT_FLOAT_EQ(work_.wtp(17, 1), 1.0f / nLOS);
+}
+
 TEST_F(MapUpdate, OutliersAreRemovedOnlyWhenRejecting) {
   std::vector<float> ssig(nObs + nIn, 0.0f);
   ssig[1] = -4.0f;
@@ -179,6 +192,70 @@ TEST_F(MapUpdate, DensityUpdateTakesEveryRatioAndAbsoluteShares) {
   EXPECT_NE(out.find("MkDMapn"), std::string::npos);
   EXPECT_NE(out.find("density sources above"), std::string::npos);
   EXPECT_NE(out.find("D map convergence ="), std::string::npos);
+}
+
+// Every cell crossed by exactly one in-situ point: a uniform count of 1,
+// which the smoothing over the sphere and along time keeps. The compensation
+// for the smaller cells away from the equator multiplies the count of a row
+// at latitude b by sqrt(1/cos b): 1 at the equator, 1/sqrt(cos 30) = 1.07457
+// at 30 degrees, sqrt(2) = 1.41421 at 60 degrees and, with b = 90 - 90/nLat at
+// the poles, 1/sqrt(sin(90/7 degrees)) = 2.11987 there. A cell is kept when
+// its count reaches the limit, exactly at the limit included.
+TEST(MapUpdateCounts, AcceptanceAtTheCrossingLimitAndCompensationAwayFromTheEquator) {
+  const int nCells = nLng * nLat * nT;
+  LosStorage losStore(41, nObs), inStore(1, nCells);
+  const LosPoints los = losStore.Points(nObs), in = inStore.Points(nCells);
+  for (int n = 1, k = 1; n <= nT; ++n)
+    for (int j = 1; j <= nLat; ++j)
+      for (int l = 1; l <= nLng; ++l, ++k) {
+        in.LON(1, k) = l;
+        in.LAT(1, k) = j;
+        in.ITIM(1, k) = n;
+      }
+  const Grid<float, 2> shares({nLOS, nObs}, 1.0f / nLOS);
+  const std::vector<float> inShares(static_cast<std::size_t>(nCells), 1.0f);
+  const std::vector<float> fix(static_cast<std::size_t>(nObs + nCells), 1.0f);
+  const std::vector<float> ssig(static_cast<std::size_t>(nObs + nCells), 0.0f);
+  struct Case {
+    float limit;
+    std::vector<int> keptRows;  // rows 1..7: -90, -60, -30, 0, 30, 60, 90 degrees
+  };
+  const Case cases[] = {
+      {1.0f, {1, 2, 3, 4, 5, 6, 7}},
+      {std::nextafter(1.0f, 2.0f), {1, 2, 3, 5, 6, 7}},
+      {1.0745f, {1, 2, 3, 5, 6, 7}},
+      {1.0747f, {1, 2, 6, 7}},
+      {1.4142f, {1, 2, 6, 7}},
+      {1.4143f, {1, 7}},
+      {2.1198f, {1, 7}},
+      {2.1200f, {}},
+  };
+  for (const bool velocity : {true, false})
+    for (const Case& c : cases) {
+      Grid<float, 3> map({nLng, nLat, nT}, 500.0f);
+      std::vector<std::int32_t> nbs(static_cast<std::size_t>(nObs + nCells), 1);
+      for (int i = 0; i < nObs; ++i) nbs[static_cast<std::size_t>(i)] = 0;
+      float sig = 0.5f;
+      Work work(nCells);
+      testing::internal::CaptureStdout();
+      if (velocity)
+        MkVMaptdn0n_in(los, in, shares.view(), inShares, fix, nObs, nCells, nLOS, nLng, nLat, nT,
+                       map.view(), c.limit, 3000.0f, ssig, 3.0f, 1, nbs, sig, work.views(), 3.0f,
+                       20.0f, 0.65f, 1.0f);
+      else
+        MkDMaptdn0n_in(los, in, shares.view(), inShares, fix, nObs, nCells, nLOS, nLng, nLat, nT,
+                       map.view(), c.limit, ssig, 3.0f, 1, nbs, sig, work.views(), 3.0f, 20.0f,
+                       0.65f, 1.0f);
+      testing::internal::GetCapturedStdout();
+      for (int j = 1; j <= nLat; ++j) {
+        const bool kept = std::find(c.keptRows.begin(), c.keptRows.end(), j) != c.keptRows.end();
+        for (int n = 1; n <= nT; ++n)
+          for (int l = 1; l <= nLng; ++l)
+            ASSERT_EQ(IsBad(map(l, j, n)), !kept)
+                << (velocity ? "velocity" : "density") << ", limit " << c.limit << ", row " << j
+                << ", count " << work.anmap(l, j, n);
+      }
+    }
 }
 
 }  // namespace

@@ -110,6 +110,51 @@ TEST_F(ModelValues, UniformVelocityGivesTheWeightedMeanOfSinEOverR) {
   EXPECT_EQ(vwtIn[0], 1.0f);
 }
 
+// Points that did not trace back to a source point have no weight: the model
+// of a line of sight is that of its other segments, one with no traced point
+// (and such an in-situ point) has no model value, and no bad map value is met.
+TEST_F(ModelValues, PointsWithoutASourcePointHaveNoWeight) {
+  const float V = 420.0f, pwv = 0.35f, pwg = 0.35f;
+  Grid<float, 3> vmap({nLng, nLat, nT}, V), dmap({nLng, nLat, nT}, 3.0f);
+  for (int m = 1; m <= nLOS; m += 2) MarkWithoutSource(los_, m, 1);  // odd segments of line 1
+  for (int m = 1; m <= nLOS; ++m) MarkWithoutSource(los_, m, 2);     // all of line 2
+  MarkWithoutSource(in_, 1, 2);
+  std::vector<float> vmod(nObs + nIn), vwtIn(nIn);
+  Grid<float, 2> vwt({nLOS, nObs});
+  MkVModeltd_in(xcbe_.view(), T1, T2, elong_, los_, wts_.view(), in_, wtsIn_, pwv, nObs, nIn,
+                nLOS, vmap.view(), dmap.view(), nLng, nLat, nT, RRS, vmod, vwt.view(), vwtIn);
+  const double sE = std::sin(std::fabs(elong_[0]) * 3.14159265358979 / 180.0);
+  double sw = 0.0, swq = 0.0;
+  for (int m = 2; m <= nLOS; m += 2) {
+    const double r = los_.RPX(m, 1);
+    const double w = std::pow(3.0 * (RRS / r) * (RRS / r), 2.0 * pwv) * wts_(m, 1);
+    sw += w;
+    swq += w * sE / r;
+  }
+  EXPECT_NEAR(vmod[0], V * swq / sw, 1e-3 * V);
+  for (int m = 1; m <= nLOS; m += 2) EXPECT_EQ(vwt(m, 1), 0.0f) << m;
+  EXPECT_TRUE(IsBad(vmod[1]));
+  for (int m = 1; m <= nLOS; ++m) EXPECT_EQ(vwt(m, 2), 0.0f) << m;
+  EXPECT_FALSE(IsBad(vmod[2]));
+  EXPECT_FLOAT_EQ(vmod[nObs], V);
+  EXPECT_TRUE(IsBad(vmod[nObs + 1]));
+  EXPECT_EQ(vwtIn[1], 0.0f);
+
+  // g-levels: an undisturbed wind gives 1 from the traced points alone.
+  Grid<float, 3> undisturbed({nLng, nLat, nT}, DEN1AU / (RRS * RRS));
+  std::vector<float> gmod(nObs + nIn), gwtIn(nIn), gmwti(nObs + nIn);
+  Grid<float, 2> gwt({nLOS, nObs}), wtpd({nLOS, nObs});
+  MkGModeltd_in(xcbe_.view(), T1, T2, los_, wts_.view(), pwg, DEN1AU, in_, wtsIn_, nObs, nIn,
+                nLOS, undisturbed.view(), nLng, nLat, nT, RRS, gmod, gwt.view(), gwtIn,
+                wtpd.view(), gmwti);
+  EXPECT_NEAR(gmod[0], 1.0f, 2e-5f);
+  for (int m = 1; m <= nLOS; m += 2) EXPECT_EQ(gwt(m, 1), 0.0f) << m;
+  EXPECT_TRUE(IsBad(gmod[1]));
+  EXPECT_NEAR(gmod[nObs], 1.0f, 2e-5f);
+  EXPECT_TRUE(IsBad(gmod[nObs + 1]));
+  EXPECT_EQ(gwtIn[1], 0.0f);
+}
+
 TEST_F(ModelValues, ResultsDoNotDependOnTheNumberOfThreads) {
   Grid<float, 3> vmap({nLng, nLat, nT}), dmap({nLng, nLat, nT});
   for (int n = 1; n <= nT; ++n)

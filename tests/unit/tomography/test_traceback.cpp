@@ -142,6 +142,56 @@ TEST(MkShiftdn0n, FastStreamBehindSlowOneCompresses) {
   EXPECT_NEAR(kin.DDFACT(l, j, 2, 3), 1.0f, 1e-4f);
 }
 
+// Parcels that meet at a node merge into their mass-weighted mean velocity,
+// each parcel weighing with its source density times its density change
+// factor. The grid is chosen so that wind of V1 moves exactly one longitude
+// step and one time step per level, V1/2 two and V1/3 three: every parcel
+// lands on a node, along a diagonal of (longitude, time), and the smoothing
+// width is too small to reach a neighbour. On the equator row:
+//   level 1: V1/3 with density 3 at (20, 5), V1 with density 1 elsewhere;
+//   level 2: at (17, 8) the slow parcel from (20, 5) meets the fast one from
+//            (18, 7): (3 V1/3 + 1 V1) / (3 + 1) = V1/2 (a plain mean would
+//            give 2 V1/3). Its wind left level 1 at (19, 6) with V1, so its
+//            density change factor is V1 / (V1/2) = 2;
+//   level 3: at (15, 10) that parcel (density 1 at its source, factor 2)
+//            meets the fast one from (16, 9) (density 1, factor 1):
+//            (2 V1/2 + 1 V1) / (2 + 1) = 2 V1/3 (without the factor 3 V1/4).
+TEST(MkShiftdn0n, MeetingParcelsTakeTheirMassWeightedMeanVelocity) {
+  Kinematics kin;
+  kin.nLat = 3;
+  kin.nRad = 3;
+  kin.nT = 16;
+  kin.VLL = 10.0f;
+  kin.CONRV = 0.01f;
+  kin.CONRD = 0.01f;
+  const float g = static_cast<float>(kin.nLng - 1) / kin.XCRANGE;  // longitude steps per rotation
+  const float V1 = g * 68.22133f * 0.1f;                            // one step per level
+  const double dt = 1731.4573 * 0.1 / V1;                           // days per level at V1
+  kin.T2 = kin.T1 + (kin.nT - 1) * dt;
+  kin.Allocate();
+  for (int n = 1; n <= kin.nT; ++n) {
+    kin.XCBE(1, n) = 1.0f;
+    kin.XCBE(2, n) = 1.0f + kin.XCRANGE;
+  }
+  for (float& v : kin.VMAP.flat()) v = V1;
+  for (float& d : kin.DMAPV.flat()) d = 1.0f;
+  const int j = 2;
+  kin.VMAP(20, j, 5) = V1 / 3.0f;
+  kin.DMAPV(20, j, 5) = 3.0f;
+  testing::internal::CaptureStdout();
+  kin.Run();
+  testing::internal::GetCapturedStdout();
+  // Level k + 1 lies in the block that level k did not use: level 2 in block
+  // 2, level 3 in block 1.
+  EXPECT_NEAR(kin.VTMP(17, j, 8, 2), V1 / 2.0f, 1e-4f * V1);
+  EXPECT_NEAR(kin.DDFACT(17, j, 2, 8), 2.0f, 1e-4f);
+  EXPECT_NEAR(kin.VTMP(16, j, 9, 2), V1, 1e-4f * V1);
+  EXPECT_NEAR(kin.DDFACT(16, j, 2, 9), 1.0f, 1e-4f);
+  EXPECT_NEAR(kin.VTMP(15, j, 10, 1), 2.0f * V1 / 3.0f, 1e-4f * V1);
+  // Away from the meeting the wind keeps V1.
+  EXPECT_NEAR(kin.VTMP(15, j, 5, 1), V1, 1e-4f * V1);
+}
+
 TEST(MkShiftdn0n, EmptyMapsOfALevelAreFilledFromTheMiddleOutward) {
   Kinematics kin;
   kin.nT = 8;
