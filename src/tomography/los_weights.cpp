@@ -1,6 +1,7 @@
 // Line-of-sight weights of IPS and Thomson-scattering observations.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -163,20 +164,24 @@ float AIPS_WTF(int type, float z) {
                  n);
 }
 
+// The disk terms are differences of numbers near 1 whose result is of order
+// (RSUN/R)^2, 2e-5 at 1 AU: in single precision they would keep no correct
+// digit there, so they are formed in double precision.
 float THOM_WTF(float D, float s, float E, int k) {
-  const float cosE = std::cos(E * kPi / 180.0f);
-  const float R = std::sqrt(D * D + s * (s - 2.0f * D * cosE));
-  const float sinO = RSUN / R;
-  const float x = sinO * sinO;
-  const float cosO = std::sqrt(1.0f - x);
-  const float L = std::log((1.0f + sinO) / cosO);
-  const float u = U[k - 1];
-  const float CD = (4.0f / 3.0f - cosO - cosO * (1.0f - x) / 3.0f) * (1.0f - u) +
-                   ((x + 5.0f) - (1.0f - x) * (5.0f - x) * L / sinO) * u / 8.0f;
-  const float AB = (1.0f - u) * cosO * x -
-                   ((1.0f - 3.0f * x) - (3.0f * x + 1.0f) * (1.0f - x) * L / sinO) * u / 8.0f;
-  const float sinX = std::sin(E * kPi / 180.0f) * D / R;
-  return (CD + (CD - AB) * sinX * sinX) * LUM[k - 1] * 835.9088f / (1.0f - u / 3.0f);
+  const double e = static_cast<double>(E) * std::numbers::pi / 180.0;
+  const double Dd = D, sd = s;
+  const double R = std::sqrt(Dd * Dd + sd * (sd - 2.0 * Dd * std::cos(e)));
+  const double sinO = static_cast<double>(RSUN) / R;
+  const double x = sinO * sinO;
+  const double cosO = std::sqrt(1.0 - x);
+  const double L = std::log((1.0 + sinO) / cosO);
+  const double u = U[k - 1];
+  const double CD = (4.0 / 3.0 - cosO - cosO * (1.0 - x) / 3.0) * (1.0 - u) +
+                    ((x + 5.0) - (1.0 - x) * (5.0 - x) * L / sinO) * u / 8.0;
+  const double AB = (1.0 - u) * cosO * x -
+                    ((1.0 - 3.0 * x) - (3.0 * x + 1.0) * (1.0 - x) * L / sinO) * u / 8.0;
+  const double sinX = std::sin(e) * Dd / R;
+  return static_cast<float>((CD + (CD - AB) * sinX * sinX) * LUM[k - 1] * 835.9088 / (1.0 - u / 3.0));
 }
 
 void MkLOSWeightsm(int NLOSW, float dS, int nLOS, int nObs, std::span<const float> Elong,

@@ -67,7 +67,9 @@ TEST(ScreeningLimits, ScaledGLevelsAreKeptOnTheLimits) {
   for (int i = 1; i <= sc.s.NLG; ++i) {
     const LimitCase& c = cases[i - 1];
     EXPECT_EQ(w->NBSG(i), c.kept ? 1 : 0) << c.what;
-    if (c.kept) EXPECT_EQ(w->GGOBS(i), 2.0f * c.value) << c.what;
+    if (c.kept) {
+      EXPECT_EQ(w->GGOBS(i), 2.0f * c.value) << c.what;
+    }
   }
 }
 

@@ -92,8 +92,8 @@ double AngleBetween(double lng1, double lat1, double lng2, double lat2) {
 
 // Away from the equator a longitude step spans a smaller angle, so the
 // longitude window of the smoother widens as 1/cos(latitude): for a width of
-// 20 degrees and 30-degree steps it reaches int(3 * 20 / 30) = 2 steps on the
-// equator but int(3 * 20 / cos 60 / 30) = 4 steps on the 60-degree rows.
+// 22 degrees and 30-degree steps it reaches int(3 * 22 / 30) = 2 steps on the
+// equator but int(3 * 22 / cos 60 / 30) = 4 steps on the 60-degree rows.
 // Only a spike of 1 and one point of 0 are valid, so the point becomes
 // w / (1 + w) with w = exp(-(angle / width)^2) of the spike, inside the window.
 TEST(GridSphere2D, LongitudeWindowWidensAwayFromTheEquator) {
@@ -111,9 +111,9 @@ TEST(GridSphere2D, LongitudeWindowWidensAwayFromTheEquator) {
     map(spike, c.row, 1) = 1.0f;
     const int target = spike + c.steps;
     map(target, c.row, 1) = 0.0f;
-    GridSphere2D(3.0f, kLng, kLat, 1, map, 20.0f, 0, 0.0f, 0.0f);
+    GridSphere2D(3.0f, kLng, kLat, 1, map, 22.0f, 0, 0.0f, 0.0f);
     const double lat = -90.0 + 30.0 * (c.row - 1);
-    const double a = AngleBetween(0.0, lat, 30.0 * c.steps, lat) / (20.0 * 3.14159265358979 / 180.0);
+    const double a = AngleBetween(0.0, lat, 30.0 * c.steps, lat) / (22.0 * 3.14159265358979 / 180.0);
     const double w = std::exp(-a * a);
     const double expected = c.inWindow ? w / (1.0 + w) : 0.0;
     EXPECT_NEAR(map(target, c.row, 1), expected, 1e-6 + 1e-5 * expected)
