@@ -113,12 +113,25 @@ TEST_F(ReadVipsTest, MissingYearEndsTheReading) {
   EXPECT_NE(out.find("%ReadVIPSn-I- obs, 0 sources in 2025.80 - 2026.50"), std::string::npos) << out;
 }
 
+// The selection rules. Their limits are inclusive: a record whose
+// elongation, source-surface Carrington variable or time lies exactly on a
+// limit is kept, and the next representable limit past its value rejects it
+// (the exact values come from a read with open limits).
 TEST_F(ReadVipsTest, SelectionRules) {
   // The May 2003 pair: elongations -30 (record 1) and +30 (record 2), right
   // ascension differences near -30 and +30, MJD 52774.375.
+  ASSERT_EQ(ReadNagoya(WindowParameters(nagoya, 2002.5f, 2004.5f)), 2) << out;
+  const float E1 = -set.Elo(1);  // record 1, on the negative side
+  const float XC1 = set.XC(1), XC2 = set.XC(2);
+  ASSERT_LT(XC1, XC2);
+  int iYr = set.iYr(1);
+  double doy = set.Doy(1), mjd = 0.0, yr = 0.0;
+  Julian8(10, iYr, doy, mjd, yr);
+  ASSERT_EQ(set.Doy(2), set.Doy(1));  // the pair was observed together
+  const float up = std::numeric_limits<float>::infinity();
   struct Case {
     const char* what;
-    void (*set)(ReadVipsParameters&);
+    std::function<void(ReadVipsParameters&)> set;
     int n;
     int firstRec;
   };
@@ -136,39 +149,6 @@ TEST_F(ReadVipsTest, SelectionRules) {
        [](ReadVipsParameters& p) { p.XCend = 2003.5f - static_cast<float>(p.NCoff); }, 1, 1},
       {"window start after record 1",
        [](ReadVipsParameters& p) { p.XCbeg = 2003.5f - static_cast<float>(p.NCoff); }, 1, 2},
-  };
-  for (const Case& c : cases) {
-    ReadVipsParameters p = WindowParameters(nagoya, 2002.5f, 2004.5f);
-    c.set(p);
-    const int n = ReadNagoya(p);
-    EXPECT_EQ(n, c.n) << c.what;
-    if (n > 0) {
-      EXPECT_EQ(set.iRec(1), c.firstRec) << c.what;
-    }
-  }
-}
-
-// The limits of the selection are inclusive: a record whose elongation,
-// source-surface Carrington variable or time lies exactly on a limit is
-// kept, and the next representable limit past its value rejects it. The
-// exact values come from a read with open limits.
-TEST_F(ReadVipsTest, SelectionLimitsKeepValuesOnTheLimit) {
-  ASSERT_EQ(ReadNagoya(WindowParameters(nagoya, 2002.5f, 2004.5f)), 2) << out;
-  const float E1 = -set.Elo(1);  // record 1, on the negative side
-  const float XC1 = set.XC(1), XC2 = set.XC(2);
-  ASSERT_LT(XC1, XC2);
-  int iYr = set.iYr(1);
-  double doy = set.Doy(1), mjd = 0.0, yr = 0.0;
-  Julian8(10, iYr, doy, mjd, yr);
-  ASSERT_EQ(set.Doy(2), set.Doy(1));  // the pair was observed together
-  const float up = std::numeric_limits<float>::infinity();
-  struct Case {
-    const char* what;
-    std::function<void(ReadVipsParameters&)> set;
-    int n;
-    int firstRec;
-  };
-  const Case cases[] = {
       {"minimum elongation on record 1", [&](ReadVipsParameters& p) { p.iEorW = -1; p.EloMin = E1; }, 1, 1},
       {"minimum elongation past it",
        [&](ReadVipsParameters& p) { p.iEorW = -1; p.EloMin = std::nextafter(E1, up); }, 0, 0},
@@ -183,7 +163,6 @@ TEST_F(ReadVipsTest, SelectionLimitsKeepValuesOnTheLimit) {
       {"time limit before them", [&](ReadVipsParameters& p) { p.MJDlast = std::nextafter(mjd, 0.0); }, 0, 0},
   };
   for (const Case& c : cases) {
-    SetUp();
     ReadVipsParameters p = WindowParameters(nagoya, 2002.5f, 2004.5f);
     c.set(p);
     const int n = ReadNagoya(p);
