@@ -251,7 +251,13 @@ TEST(CambridgeSetGipsy, KindFromTheFilesPresentAndTheSpan) {
   setenv("SCINTOMO_TEST_CAM", input_test::DataPath("cambridge/unedited").c_str(), 1);
   testing::internal::CaptureStdout();
   SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
-  std::string out = testing::internal::GetCapturedStdout();
+  // Say wraps its lines at 80 columns, wherever the checkout's path puts the
+  // break; the report is searched with the breaks taken out.
+  const auto unwrapped = [](std::string text) {
+    std::erase(text, '\n');
+    return text;
+  };
+  std::string out = unwrapped(testing::internal::GetCapturedStdout());
   EXPECT_EQ(dir, input_test::DataPath("cambridge/unedited/"));
   EXPECT_EQ(iEdited, 0);
   EXPECT_EQ(first, 48180);
@@ -261,7 +267,7 @@ TEST(CambridgeSetGipsy, KindFromTheFilesPresentAndTheSpan) {
   setenv("SCINTOMO_TEST_CAM", input_test::DataPath("cambridge/edited").c_str(), 1);
   testing::internal::CaptureStdout();
   SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
-  out = testing::internal::GetCapturedStdout();
+  out = unwrapped(testing::internal::GetCapturedStdout());
   EXPECT_EQ(iEdited, 1);
   EXPECT_NE(out.find("contains files matching e?????.dat"), std::string::npos) << out;
   // Neither kind present: the question decides; the default is edited.
