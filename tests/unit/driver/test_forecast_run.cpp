@@ -17,17 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "../output/output_test_util.hpp"
+
 namespace scintomo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
@@ -37,7 +32,7 @@ int Count(const std::string& text, const std::string& part) {
 
 // The forecast example's answers with the changes of this run.
 std::vector<std::string> Answers() {
-  std::vector<std::string> a = Lines(fs::path(SCINTOMO_SOURCE_DIR) / "examples/forecast.txt");
+  std::vector<std::string> a = test::ReadLines(fs::path(SCINTOMO_SOURCE_DIR) / "examples/forecast.txt");
   a[2] = "0";       // one pass
   a[67] = "54600";  // a day inside the bundled data
   a[72] = "no";     // no error volumes
@@ -108,7 +103,7 @@ TEST_F(ForecastRun, EndsCleanlyWithEveryBodySeriesWrittenOnce) {
                              "uy_", "s1_", "s2_", "mx_"})
     EXPECT_EQ(Files(prefix).size(), 1u) << prefix;
   EXPECT_TRUE(Files("E3_").empty());
-  const auto earth = Lines(dir_ / "work" / Files("e3_").front());
+  const auto earth = test::ReadLines(dir_ / "work" / Files("e3_").front());
   ASSERT_GT(earth.size(), 10u);
   // Series files are dated as "13-DEC-2026 04:38:48.85".
   EXPECT_TRUE(std::regex_match(earth[0], std::regex("; " + Files("e3_").front() +
@@ -124,7 +119,7 @@ TEST_F(ForecastRun, VolumeHeadersDescribeTheTimeGridAndTheLinesOfSight) {
   ASSERT_GT(files.size(), 2u) << Tail();
   int previousIndex = 0;
   for (const std::string& name : files) {
-    const auto h = Lines(dir_ / "work" / name);
+    const auto h = test::ReadLines(dir_ / "work" / name);
     ASSERT_GT(h.size(), 37u) << name;
     // Volume files are dated as "2026/12/13 04:38:49".
     EXPECT_TRUE(std::regex_match(

@@ -17,17 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "../output/output_test_util.hpp"
+
 namespace scintomo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class ProductsRun : public testing::Test {
  protected:
@@ -40,13 +35,13 @@ class ProductsRun : public testing::Test {
     // g-level to 1 (columns 50-54 and 59-66 of the Nagoya records).
     const fs::path example = fs::path(SCINTOMO_SOURCE_DIR) / "examples/data/nagoya/daily/nagoya.2008";
     std::ofstream out(dir_ / "dat/nagoya/daily/nagoya.2008");
-    for (std::string line : Lines(example)) {
+    for (std::string line : test::ReadLines(example)) {
       line.replace(49, 5, "  400");
       line.replace(58, 8, " 1.00000");
       out << line << '\n';
     }
     // The main example's answers with two passes and the volumes with holes.
-    std::vector<std::string> answers = Lines(fs::path(SCINTOMO_SOURCE_DIR) / "examples/nagoya_velocity_gLevel.txt");
+    std::vector<std::string> answers = test::ReadLines(fs::path(SCINTOMO_SOURCE_DIR) / "examples/nagoya_velocity_gLevel.txt");
     answers[1] = "0";                // one pass
     answers[66] = "yes\n\nno";       // 3D files with holes: default intermediate count, no 1/r
     std::ofstream a(dir_ / "answers.txt");
@@ -99,7 +94,7 @@ TEST_F(ProductsRun, UniformWindReadsBackFromTheVolumeFiles) {
   // Every file of the series: its name in its first line and in its header,
   // and the uniform wind at every level.
   for (const std::string& name : nv3d) {
-    const auto lines = Lines(dir_ / "work" / name);
+    const auto lines = test::ReadLines(dir_ / "work" / name);
     ASSERT_GT(lines.size(), 38u + 2u * 19u * 31u) << name;
     EXPECT_EQ(lines[0].rfind("; " + name + " created on ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[3], "; File name prefix: nv3d");

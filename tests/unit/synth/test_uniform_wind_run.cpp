@@ -18,17 +18,12 @@
 #include "files/lun.hpp"
 #include "synth/synthetic_run.hpp"
 
+#include "../output/output_test_util.hpp"
+
 namespace scintomo::synth {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct SeriesPoint {
   double R = 0.0, N = 0.0, V = 0.0;
@@ -38,7 +33,7 @@ struct SeriesPoint {
 // velocity (missing values -9999.999 left out).
 std::vector<SeriesPoint> ReadSeries(const fs::path& file) {
   std::vector<SeriesPoint> points;
-  for (const std::string& line : Lines(file)) {
+  for (const std::string& line : test::ReadLines(file)) {
     if (line.empty() || line[0] == ';') continue;
     std::istringstream in(line);
     double year = 0, day = 0, hour = 0, lat = 0, lng = 0;
@@ -73,7 +68,7 @@ TEST(UniformWindRun, ReconstructionGivesTheUniformWindBackAtEarth) {
   // density base 5 at 1 AU) with two passes instead of nineteen and no volume
   // files (answer 68 and its two follow-up questions); the Earth series stay.
   std::vector<std::string> answers =
-      Lines(fs::path(SCINTOMO_SOURCE_DIR) / "examples" / "demo" / "demo_ips_only.txt");
+      test::ReadLines(fs::path(SCINTOMO_SOURCE_DIR) / "examples" / "demo" / "demo_ips_only.txt");
   ASSERT_EQ(answers[1], "18");
   answers[1] = "1";
   ASSERT_EQ(answers[67], "yes");
