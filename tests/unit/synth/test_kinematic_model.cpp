@@ -27,9 +27,13 @@
 #include "tomography/traceback.hpp"
 
 #include "../output/output_test_util.hpp"
+#include "scores_test_util.hpp"
 
 namespace scintomo::synth {
 namespace {
+
+using test::Correlation;
+using test::MeanAbsoluteDifference;
 
 // The standard reconstruction grid, one-day maps over 44 days of 2008.
 constexpr int nLng = 109, nLat = 19, nRad = 31, nTim = 44;
@@ -38,19 +42,6 @@ constexpr double T1 = 121.125, T2 = T1 + nTim - 1;
 constexpr float RRS = 0.0697861f, dR = 0.1f;
 constexpr int kEquator = 10;
 constexpr int kVolume = 28;  // the output time of the comparison, T1 + 27 days
-
-double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
-  const double n = static_cast<double>(a.size());
-  const double ma = std::accumulate(a.begin(), a.end(), 0.0) / n;
-  const double mb = std::accumulate(b.begin(), b.end(), 0.0) / n;
-  double sab = 0, saa = 0, sbb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    sab += (a[i] - ma) * (b[i] - mb);
-    saa += (a[i] - ma) * (a[i] - ma);
-    sbb += (b[i] - mb) * (b[i] - mb);
-  }
-  return sab / std::sqrt(saa * sbb);
-}
 
 // One ring of the equatorial plane: the wind model's and the flow's speed
 // and density times r^2 at the longitudes within half a rotation of Earth.
@@ -169,12 +160,6 @@ class KinematicModel : public ::testing::Test {
   }
   static inline std::vector<Ring> rings_;
 };
-
-double MeanAbsoluteDifference(const std::vector<double>& a, const std::vector<double>& b) {
-  double s = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) s += std::fabs(a[i] - b[i]);
-  return s / static_cast<double>(a.size());
-}
 
 // The longitude shift (in grid steps, positive: the model lies at larger
 // indices) at which the model's speed correlates best with the flow's.
