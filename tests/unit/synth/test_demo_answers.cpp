@@ -14,6 +14,8 @@
 #include "files/lun.hpp"
 #include "synth/synthetic_run.hpp"
 
+#include "program_run_test_util.hpp"
+
 namespace scintomo::synth {
 namespace {
 
@@ -43,15 +45,9 @@ TEST(DemoAnswers, RunThroughTheDialogAndReadTheSyntheticFiles) {
   iFreeAllLun();
 
   const fs::path answers = fs::path(SCINTOMO_SOURCE_DIR) / "examples" / "demo" / "demo_insitu.txt";
-  const fs::path out = dir / "output.txt";
-  const std::string command = "cd '" + (dir / "work").string() + "' && DAT='" + s.OutDir + "' '" + SCINTOMO_EXE +
-                              "' 'swace=" + s.OutDir + "/insitu/swace_????.hravg' < '" + answers.string() +
-                              "' > '" + out.string() + "' 2>&1";
-  const int raw = std::system(command.c_str());
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string log = text.str();
+  const test::ProgramRun run = test::RunProgram(dir / "work", s.OutDir, answers, test::SwaceWord(s.OutDir));
+  const int raw = run.raw;
+  const std::string& log = run.log;
   fs::remove_all(dir);
 
   ASSERT_TRUE(WIFEXITED(raw)) << log;

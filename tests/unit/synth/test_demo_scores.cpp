@@ -20,6 +20,7 @@
 #include "synth/synthetic_run.hpp"
 
 #include "../output/output_test_util.hpp"
+#include "program_run_test_util.hpp"
 #include "scores_test_util.hpp"
 
 namespace scintomo::synth {
@@ -81,19 +82,13 @@ TEST(DemoRun, ReconstructionAtEarthFollowsTheKnownWind) {
   iFreeAllLun();
 
   const fs::path answers = fs::path(SCINTOMO_SOURCE_DIR) / "examples" / "demo" / "demo_insitu.txt";
-  const fs::path out = dir / "output.txt";
-  const std::string command = "cd '" + (dir / "work").string() + "' && DAT='" + s.OutDir + "' '" + SCINTOMO_EXE +
-                              "' 'swace=" + s.OutDir + "/insitu/swace_????.hravg' < '" + answers.string() +
-                              "' > '" + out.string() + "' 2>&1";
-  const int raw = std::system(command.c_str());
-  std::stringstream log;
-  log << std::ifstream(out).rdbuf();
+  const test::ProgramRun run = test::RunProgram(dir / "work", s.OutDir, answers, test::SwaceWord(s.OutDir));
   std::vector<double> model[2], known[2];
   ReadSeriesAgainst(dir / "work" / "Ea_2070.000", ReadTruth(dir / "data" / "truth" / "earth.txt"), model, known);
   if (!std::getenv("KEEP_DEMO_RUN")) fs::remove_all(dir);
 
-  ASSERT_TRUE(WIFEXITED(raw)) << log.str();
-  ASSERT_EQ(WEXITSTATUS(raw), 1) << log.str();
+  ASSERT_TRUE(WIFEXITED(run.raw)) << run.log;
+  ASSERT_EQ(WEXITSTATUS(run.raw), 1) << run.log;
   // A value every 6 hours over the 36 days of the series.
   ASSERT_GT(model[0].size(), 100u);
   EXPECT_GE(test::Correlation(model[0], known[0]), 0.9);

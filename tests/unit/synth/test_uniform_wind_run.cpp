@@ -19,6 +19,7 @@
 #include "synth/synthetic_run.hpp"
 
 #include "../output/output_test_util.hpp"
+#include "program_run_test_util.hpp"
 
 namespace scintomo::synth {
 namespace {
@@ -78,18 +79,13 @@ TEST(UniformWindRun, ReconstructionGivesTheUniformWindBackAtEarth) {
     std::ofstream a(dir / "answers.txt");
     for (const std::string& line : answers) a << line << '\n';
   }
-  const fs::path out = dir / "output.txt";
-  const std::string command = "cd '" + (dir / "work").string() + "' && DAT='" + s.OutDir + "' '" + SCINTOMO_EXE +
-                              "' < '" + (dir / "answers.txt").string() + "' > '" + out.string() + "' 2>&1";
-  const int raw = std::system(command.c_str());
-  std::stringstream log;
-  log << std::ifstream(out).rdbuf();
+  const test::ProgramRun run = test::RunProgram(dir / "work", s.OutDir, dir / "answers.txt");
   const std::vector<SeriesPoint> filled = ReadSeries(dir / "work" / "Ea_2070.000");
   const std::vector<SeriesPoint> volumes = ReadSeries(dir / "work" / "E3_2070.000");
   if (!std::getenv("KEEP_UNIFORM_RUN")) fs::remove_all(dir);
 
-  ASSERT_TRUE(WIFEXITED(raw)) << log.str();
-  ASSERT_EQ(WEXITSTATUS(raw), 1) << log.str();
+  ASSERT_TRUE(WIFEXITED(run.raw)) << run.log;
+  ASSERT_EQ(WEXITSTATUS(run.raw), 1) << run.log;
   // Every point of the series from the filled maps and from the volumes: the
   // speed within 1% and the density within 0.5% of the uniform wind. The
   // volumes' density is interpolated linearly between levels 0.1 AU apart,
