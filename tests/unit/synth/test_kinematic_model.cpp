@@ -3,7 +3,7 @@
 // every point back to them; the synthetic flow solves the same wind as a
 // pressureless flow on its own grid. Along Earth's orbit both must show the
 // same streams at the same longitudes, which catches a wrong sense of
-// rotation, a wrong travel time or a volume point traced to the wrong map.
+// rotation, a wrong travel time or a wrong distance of the levels.
 //
 // The wind model merges parcels kinematically and forms the velocity at a
 // point as the source speed times its change factor, so it is not expected
