@@ -79,10 +79,8 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
   for (int i = 1; i <= nObs; ++i) {
     const float sE = std::sin(std::fabs(Elong[Ix(i)]) * kPi / 180.0f);
     float sumQ = 0.0f, sumW = 0.0f;
-    bool traced = false;
     for (int m = 1; m <= nLOS; ++m) {
       if (!HasSourcePoint(los, m, i)) continue;
-      traced = true;
       float V = Get3DTValAt(XCBE, T1, T2, nLng, nLat, nT, VMAP.data(), los.XLON(m, i),
                             los.XLPROJ(m, i), los.XCTPR(m, i));
       if (IsBad(V)) {
@@ -96,7 +94,7 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
       VWTIJ(m, i) = Q;  // kept until the sum is known
     }
     // A line of sight without any traced segment has no model value.
-    VMOD[Ix(i)] = !traced ? BadR4() : (sumW != 0.0f ? sumQ / sumW : 0.0f);
+    VMOD[Ix(i)] = !Traced(los, nLOS, i) ? BadR4() : (sumW != 0.0f ? sumQ / sumW : 0.0f);
     for (int m = 1; m <= nLOS; ++m) VWTIJ(m, i) = sumQ != 0.0f ? VWTIJ(m, i) / sumQ : 0.0f;
   }
   if (nBad > 0) Say("MkVModeltd_in", "E", "Stop", "Bad velocity in MAKE_VMODEL");
