@@ -10,88 +10,12 @@ absolute error and the RMS error are printed. The truth (hourly) is
 interpolated to the times of the series; points missing in the series
 (-9999.999) or outside the truth are left out.
 """
-import datetime
+import os
 import sys
 
-import numpy as np
-
-MISSING = -9999.0
-
-
-def julian_day(year, doy, hour):
-    """Julian Day of year, whole day of year and hour."""
-    jan1 = datetime.date(int(year), 1, 1).toordinal() + 1721424.5
-    return jan1 + doy - 1 + hour / 24.0
-
-
-def read_series(path):
-    """Body time series: JD, distance, latitude, longitude, density, velocity."""
-    rows = []
-    widths = [5, 4, 7, 7, 7, 9, 9, 9]
-    with open(path) as f:
-        for line in f:
-            if line.startswith(";") or not line.strip():
-                continue
-            fields, pos = [], 0
-            for w in widths:
-                fields.append(float(line[pos:pos + w]))
-                pos += w
-            year, doy, hour, r, lat, lng, dens, vel = fields
-            rows.append((julian_day(year, doy, hour), r, lat, lng, dens, vel))
-    return np.array(rows, dtype=float).reshape(-1, 6)
-
-
-def read_truth(path):
-    """Truth table: JD, density, velocity (and the rest of the columns)."""
-    data = np.loadtxt(path, comments=";", ndmin=2)
-    return {"jd": data[:, 2], "xc": data[:, 3], "r": data[:, 4], "lat": data[:, 5],
-            "lng": data[:, 6], "density": data[:, 7], "velocity": data[:, 8]}
-
-
-def scores(model, truth):
-    n = model.size
-    if n < 2:
-        return n, float("nan"), float("nan"), float("nan")
-    r = float("nan")
-    if np.std(model) > 0.0 and np.std(truth) > 0.0:
-        r = float(np.corrcoef(model, truth)[0, 1])
-    mae = float(np.mean(np.abs(model - truth)))
-    rms = float(np.sqrt(np.mean((model - truth) ** 2)))
-    return n, r, mae, rms
-
-
-def score_series(truth, series):
-    """Scores of velocity and density of one series: {name: (n, r, mae, rms)}."""
-    jd = series[:, 0]
-    inside = (jd >= truth["jd"][0]) & (jd <= truth["jd"][-1])
-    out = {}
-    for name, col in (("velocity", 5), ("density", 4)):
-        value = series[:, col]
-        ok = inside & (value > MISSING)
-        t = np.interp(jd[ok], truth["jd"], truth[name])
-        out[name] = scores(value[ok], t)
-    return out
-
-
-def score_daily_means(truth, series):
-    """Scores of the UT-day means of series and truth: {name: (n, r, mae, rms)}."""
-    day = np.floor(series[:, 0] - 0.5)
-    truth_day = np.floor(truth["jd"] - 0.5)
-    out = {}
-    for name, col in (("velocity", 5), ("density", 4)):
-        model, true = [], []
-        for d in np.unique(day):
-            mine = (day == d) & (series[:, col] > MISSING)
-            theirs = truth_day == d
-            if mine.sum() >= 3 and theirs.sum() >= 20:
-                model.append(series[mine, col].mean())
-                true.append(truth[name][theirs].mean())
-        out[name] = scores(np.array(model), np.array(true))
-    return out
-
-
-def format_r(r):
-    return "   n/a" if np.isnan(r) else f"{r:6.3f}"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python"))
+from scintomo.scores import format_r, score_daily_means, score_series  # noqa: E402
+from scintomo.series import read_series, read_truth  # noqa: E402
 
 
 def main(argv):
