@@ -3,7 +3,8 @@
 # Runs apt-get only when a package is missing, so repeated runs are quick.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev googletest zlib1g-dev libcfitsio-dev
-          python3 python3-numpy python3-matplotlib python3-pytest)
+          python3 python3-numpy python3-matplotlib python3-pytest
+          python3-pandas python3-yaml snakemake)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -46,13 +46,24 @@ def read_truth(path):
             "lng": data[:, 6], "density": data[:, 7], "velocity": data[:, 8]}
 
 
-def read_insitu(synth_dir):
-    """Hourly ACE level 2 records ("swace_*.hravg" in synth_dir/insitu): rows of JD, density, velocity."""
+def read_ace_level2(paths):
+    """Hourly ACE level 2 records ("swace_????.hravg"): {"jd", "density",
+    "velocity"} in time order, missing values (negative) as NaN."""
     rows = []
-    for path in sorted(glob.glob(os.path.join(synth_dir, "insitu", "swace_*.hravg"))):
+    for path in paths:
         with open(path) as f:
             for line in f:
+                if len(line) < 70 or not line[:4].strip().isdigit():
+                    continue
                 year, doy, hour = int(line[0:4]), int(line[4:8]), int(line[8:12])
                 dens, vel = float(line[22:34]), float(line[58:70])
                 rows.append((julian_day(year, doy, hour), dens, vel))
-    return np.array(rows).reshape(-1, 3)
+    data = np.array(sorted(rows), dtype=float).reshape(-1, 3)
+    data[:, 1:][data[:, 1:] < 0.0] = np.nan
+    return {"jd": data[:, 0], "density": data[:, 1], "velocity": data[:, 2]}
+
+
+def read_insitu(synth_dir):
+    """Hourly ACE level 2 records ("swace_*.hravg" in synth_dir/insitu): rows of JD, density, velocity."""
+    d = read_ace_level2(sorted(glob.glob(os.path.join(synth_dir, "insitu", "swace_*.hravg"))))
+    return np.column_stack([d["jd"], d["density"], d["velocity"]])
