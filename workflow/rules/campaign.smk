@@ -22,9 +22,8 @@ rule synthetic_data:
     params:
         words=lambda w: [f"{k}={v}" for k, v in {**(CFG.get("generator_settings") or {}),
                                                   **CFG["datasets"][w.dataset]}.items()],
-        nice=int(CFG.get("nice", 10)),
     shell:
-        "nice -n {params.nice} {PY} {SCRIPTS}/make_synthetic.py --generator {input.generator:q}"
+        "nice -n {NICE} {PY} {SCRIPTS}/make_synthetic.py --generator {input.generator:q}"
         " --out data/{wildcards.dataset} --log {log:q} -- {params.words:q}"
 
 

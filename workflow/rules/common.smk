@@ -27,6 +27,9 @@ workdir: CAMPAIGN_DIR
 if not os.access(CFG["program"], os.X_OK):
     raise cmp.CampaignError(f"the program {CFG['program']} is missing: build it first (bash tools/build.sh)")
 
+# Runs start with nice -n NICE; not a parameter of the runs, so that a new
+# value re-runs nothing.
+NICE = int(CFG.get("nice", 10))
 DATASETS = list(CFG["datasets"])
 CONFIGURATIONS = list(CFG["configurations"])
 
@@ -85,9 +88,8 @@ rule run_scintomo:
     params:
         env=lambda w: run_environment(w.dataset),
         words=lambda w: run_words(w.dataset),
-        nice=int(CFG.get("nice", 10)),
         program=CFG["program"],
     shell:
-        "nice -n {params.nice} {PY} {SCRIPTS}/run_scintomo.py --program {params.program:q}"
+        "nice -n {NICE} {PY} {SCRIPTS}/run_scintomo.py --program {params.program:q}"
         " --answers {input.answers:q} --log {log:q} --threads {threads}"
         " --env {params.env:q} -- {params.words:q}"
