@@ -12,10 +12,13 @@ out=${1:-$(mktemp -d /tmp/scintomo-slurm-campaign.XXXXXX)}
 bash "$root/tools/install-deps.sh"
 bash "$root/tools/build.sh" build -DSCINTOMO_TESTS=OFF -DSCINTOMO_BENCH=OFF >/dev/null
 
-bash "$root/tools/slurm-local.sh" start
-trap 'bash "$root/tools/slurm-local.sh" stop' EXIT
 export SLURM_CONF
 SLURM_CONF=$(bash "$root/tools/slurm-local.sh" conf)
+# Stop Slurm at the end only when this test started it.
+if ! { [ -f "$SLURM_CONF" ] && sinfo -h >/dev/null 2>&1; }; then
+  bash "$root/tools/slurm-local.sh" start
+  trap 'bash "$root/tools/slurm-local.sh" stop' EXIT
+fi
 
 campaign=slurm-test
 mkdir -p "$out"

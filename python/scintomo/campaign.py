@@ -89,11 +89,14 @@ def expand(cfg, key, dataset):
     return cfg["data"][key].replace("{data}", data_dir(cfg, dataset))
 
 
-def forecast_days(cfg, dataset):
+def forecast_days(cfg, dataset, config=None):
     """The forecast days (MJD) of a data set: forecasts.mjd [first, last, step]
     for every data set, or forecasts.days_from_rotation_start [first, last,
-    step] counted from the start of a synthetic data set's rotation."""
+    step] counted from the start of a synthetic data set's rotation. A
+    configuration may have forecasts of its own (a subset, for instance)."""
     f = cfg["forecasts"]
+    if config is not None:
+        f = cfg["configurations"][config].get("forecasts", f)
     if "mjd" in f:
         first, last, step = f["mjd"]
     else:
@@ -112,7 +115,7 @@ def runs(cfg):
     out = []
     for config in cfg["configurations"]:
         for dataset in cfg["datasets"]:
-            for mjd in forecast_days(cfg, dataset):
+            for mjd in forecast_days(cfg, dataset, config):
                 out.append({"configuration": config, "dataset": dataset, "mjd": mjd,
                             "run_dir": f"runs/{config}/{dataset}/fc-{mjd}"})
     return out

@@ -28,6 +28,8 @@ def test_runs_paths_and_settings():
     observed = config(datasets={"ips": {"dir": "/data/ips"}}, forecasts={"mjd": [54600, 54601, 1]})
     assert not cmp.is_synthetic(observed, "ips") and cmp.expand(observed, "DAT", "ips") == "/data/ips"
     assert [r["mjd"] for r in cmp.runs(observed)] == [54600, 54601]
+    observed["configurations"]["a"]["forecasts"] = {"mjd": [54601, 54601, 1]}
+    assert [r["mjd"] for r in cmp.runs(observed)] == [54601]
 
 
 @pytest.mark.parametrize("changes, message", [

@@ -65,6 +65,16 @@ def main():
     for quantity, _, _ in leadtime.QUANTITIES:
         text.append(leadtime.format_table(table, quantity))
         text.append(leadtime.format_table(table, quantity, "skill_vs_recurrence"))
+    # Configurations with forecast days of their own: scored again on the
+    # forecasts every configuration shares, the fair comparison.
+    sets = points.groupby("configuration")["forecast_id"].agg(lambda ids: frozenset(ids))
+    if len(set(sets)) > 1:
+        shared = frozenset.intersection(*sets)
+        same = leadtime.score_by_lead(points[points["forecast_id"].isin(shared)], edges)
+        same.to_csv(os.path.join(a.out, "lead_time_shared.csv"), index=False, float_format="%.4g")
+        text.append(f"On the {len(shared)} forecasts every configuration made:")
+        for quantity, _, _ in leadtime.QUANTITIES:
+            text.append(leadtime.format_table(same, quantity))
     report = "\n".join(text)
     with open(os.path.join(a.out, "lead_time.txt"), "w") as f:
         f.write(report)
