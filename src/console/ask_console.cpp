@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/ask.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 
 namespace scintomo {

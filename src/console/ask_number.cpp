@@ -7,7 +7,7 @@
 
 #include "console/ask.hpp"
 #include "console/ask_console.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 
 namespace scintomo {
 

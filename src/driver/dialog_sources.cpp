@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "console/ask.hpp"
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "driver/dialog.hpp"
 #include "input/cambridge.hpp"
 

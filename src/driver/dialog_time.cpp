@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/ask.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "driver/dialog.hpp"
 #include "driver/dialog_text.hpp"
 #include "numerics/interpolate.hpp"

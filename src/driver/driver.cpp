@@ -7,8 +7,8 @@
 #include <exception>
 #include <memory>
 
-#include "console/run_end.hpp"
-#include "console/say.hpp"
+#include "report/run_end.hpp"
+#include "report/say.hpp"
 #include "driver/dialog.hpp"
 #include "driver/phase_products.hpp"
 #include "driver/phase_reading.hpp"

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "driver/series_names.hpp"
 #include "driver/phase_products_maps.hpp"
 #include "magnetic/magnetic_maps.hpp"

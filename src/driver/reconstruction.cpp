@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "driver/reconstruction_steps.hpp"
 #include "numerics/bad_values.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "output/los_map.hpp"
 #include "output/m_s_comp.hpp"
 #include "driver/reconstruction_steps.hpp"

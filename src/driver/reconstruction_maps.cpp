@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "driver/reconstruction_steps.hpp"
 #include "tomography/fill.hpp"
 #include "tomography/grid_sphere.hpp"

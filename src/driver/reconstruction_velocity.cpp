@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "output/los_map.hpp"
 #include "output/m_s_comp.hpp"

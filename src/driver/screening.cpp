@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "driver/screening_steps.hpp"
 #include "time/calendar.hpp"
 

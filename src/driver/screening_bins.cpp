@@ -7,7 +7,7 @@
 #include <iostream>
 #include <span>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "driver/screening.hpp"
 #include "driver/screening_steps.hpp"
 #include "input/proxy_map.hpp"

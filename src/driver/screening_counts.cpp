@@ -3,7 +3,7 @@
 // counts of the observations in use are reported.
 #include <iostream>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "driver/screening.hpp"
 #include "driver/screening_steps.hpp"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "driver/screening.hpp"
 #include "driver/screening_steps.hpp"
 #include "numerics/array_ops.hpp"

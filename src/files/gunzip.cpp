@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "files/file_fragments.hpp"
 #include "files/files_text.hpp"
 #include "files/open_file.hpp"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "console/ask.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "files/files_text.hpp"
 #include "files/foreign.hpp"
 #include "files/logical.hpp"

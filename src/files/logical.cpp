@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "files/files_text.hpp"
-
-extern char** environ;
+#include "report/shown_name.hpp"
 
 namespace scintomo {
 namespace {
@@ -17,24 +16,7 @@ using files_detail::Len;
 using files_detail::Trim;
 using files_detail::TrimRight;
 
-using EnvEntry = std::pair<std::string, std::string>;  // NAME, value
-
-// The environment variables whose values are absolute paths, sorted by name
-// (the order in which a shell lists them), read directly from the process
-// environment.
-std::vector<EnvEntry> PathVariables() {
-  std::vector<EnvEntry> list;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    std::string_view entry(*e);
-    std::size_t eq = entry.find('=');
-    if (eq == std::string_view::npos || eq == 0) continue;
-    std::string_view value = TrimRight(entry.substr(eq + 1));
-    if (value.empty() || value[0] != '/') continue;
-    list.emplace_back(std::string(entry.substr(0, eq)), std::string(value));
-  }
-  std::sort(list.begin(), list.end());
-  return list;
-}
+using EnvEntry = PathVariable;  // NAME, value
 
 // Position in the "#next_name#" enumeration: the list is taken on the first
 // call and walked one entry per call.
@@ -124,24 +106,7 @@ int iGetSymbol(std::string_view, std::string& cValue) {
 }
 
 int iHideLogical(std::string_view cIn, std::string& cOut) {
-  std::string_view in = TrimRight(cIn);
-  const EnvEntry* best = nullptr;
-  std::vector<EnvEntry> list = PathVariables();
-  for (const EnvEntry& entry : list) {
-    std::string_view value = entry.second;
-    // A value hides only a whole leading directory: "/home/u" is not a
-    // leading directory of "/home/user2/x". The root alone hides nothing.
-    if (value.size() < 2 || value.size() > in.size() || in.substr(0, value.size()) != value) continue;
-    if (value.back() != '/' && in.size() > value.size() && in[value.size()] != '/') continue;
-    if (best == nullptr || value.size() > best->second.size()) best = &entry;
-  }
-  if (best == nullptr) {
-    cOut = std::string(in);
-    return Len(cOut);
-  }
-  std::string_view rest = in.substr(best->second.size());
-  if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
-  cOut = "$" + best->first + "/" + std::string(rest);
+  cOut = ShownFileName(cIn);
   return Len(cOut);
 }
 

@@ -4,11 +4,16 @@
 #include <cstring>
 
 #include "files/os.hpp"
+#include "report/say.hpp"
 
 namespace scintomo {
 
 LunPool& LunPool::Instance() {
   static LunPool instance;
+  // A message that ends the run releases every unit first, deleting scratch
+  // copies.
+  static const bool released_at_run_end = (AtRunEnd(&iFreeAllLun), true);
+  (void)released_at_run_end;
   return instance;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "console/ask.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "files/files_text.hpp"
 #include "files/logical.hpp"
 #include "files/lun.hpp"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <optional>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "files/files_text.hpp"
 #include "files/logical.hpp"
 

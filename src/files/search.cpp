@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "files/file_fragments.hpp"
 #include "files/files_text.hpp"
 #include "files/logical.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/ask.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/foreign.hpp"
 #include "files/lun.hpp"

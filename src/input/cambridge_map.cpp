@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/record_format.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/ask.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "input/cambridge.hpp"
 #include "numerics/bad_values.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"

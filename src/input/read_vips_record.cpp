@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/lun.hpp"
 #include "input/read_vips.hpp"

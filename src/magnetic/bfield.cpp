@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/foreign.hpp"
 #include "files/logical.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/file_fragments.hpp"
 #include "files/lun.hpp"

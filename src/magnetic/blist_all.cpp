@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/search.hpp"
 #include "magnetic/magnetic_maps.hpp"

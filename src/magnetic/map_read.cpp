@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "magnetic/magnetic_maps.hpp"
 #include "numerics/array_ops.hpp"

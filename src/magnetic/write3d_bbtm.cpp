@@ -7,7 +7,7 @@
 #include <iostream>
 #include <numbers>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "numerics/array_ops.hpp"
 #include "numerics/bad_values.hpp"

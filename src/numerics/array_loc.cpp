@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/array_ops.hpp"
 
 namespace scintomo {

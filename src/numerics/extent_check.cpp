@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 
 namespace scintomo {
 namespace {

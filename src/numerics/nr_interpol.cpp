@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
 

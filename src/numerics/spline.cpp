@@ -1,7 +1,7 @@
 // nrSpline and nrSplInt: cubic spline through tabulated points.
 #include <array>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/array_ops.hpp"
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"

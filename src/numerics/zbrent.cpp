@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/interpolate.hpp"
 
 namespace scintomo {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/record_format.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "output/series_files.hpp"
 #include "time/calendar.hpp"
 #include "time/carrington.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/record_format.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"
 #include "numerics/bad_values.hpp"

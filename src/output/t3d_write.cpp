@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/os.hpp"
 #include "output/t3d_header.hpp"

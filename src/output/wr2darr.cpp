@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "console/record_format.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"

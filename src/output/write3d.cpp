@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "numerics/bad_values.hpp"
 #include "output/t3d_record.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "output/t3d_record.hpp"
 #include "output/t3d_write.hpp"

@@ -16,8 +16,8 @@
 #include <map>
 #include <string>
 
-#include "console/run_end.hpp"
-#include "console/say.hpp"
+#include "report/run_end.hpp"
+#include "report/say.hpp"
 #include "files/lun.hpp"
 #include "synth/synthetic_run.hpp"
 

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <random>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "synth/synthetic_records.hpp"
 #include "time/carrington.hpp"
 #include "time/earth.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 
 namespace scintomo {

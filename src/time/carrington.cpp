@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"

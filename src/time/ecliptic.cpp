@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/calendar.hpp"
 #include "time/rotate.hpp"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/calendar.hpp"
 #include "time/ecliptic.hpp"
 #include "time/orbits.hpp"

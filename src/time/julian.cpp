@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/calendar.hpp"
 
 namespace scintomo {

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/calendar.hpp"
 #include "time/kepler.hpp"
 #include "time/orbit_elements.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/calendar.hpp"
 #include "time/kepler.hpp"
 #include "time/orbit_elements.hpp"

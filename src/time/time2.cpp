@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/time2_internal.hpp"
 
 namespace scintomo {

@@ -2,7 +2,7 @@
 // year and day of year, year/month/day, month and weekday names, rounding.
 #include <string_view>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/calendar.hpp"
 #include "time/time2.hpp"
 #include "time/time2_internal.hpp"

@@ -2,7 +2,7 @@
 // from Earth's heliographic longitude (no rotation table needed).
 #include <cmath>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/earth.hpp"
 #include "time/time2.hpp"
 #include "time/time2_internal.hpp"

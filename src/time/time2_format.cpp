@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "console/text.hpp"
 #include "time/time2.hpp"
 #include "time/time2_internal.hpp"

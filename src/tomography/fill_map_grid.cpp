@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/array_ops.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/fill.hpp"

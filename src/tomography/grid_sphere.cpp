@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
 #include "tomography/fill.hpp"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "time/carrington.hpp"
 #include "time/ecliptic.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "tomography/los_weights.hpp"
 
 namespace scintomo {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/record_format.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/grid.hpp"
 #include "tomography/grid_sphere.hpp"

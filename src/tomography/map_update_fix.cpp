@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/map_update.hpp"
 #include "console/record_format.hpp"

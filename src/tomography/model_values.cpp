@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/model_values.hpp"
 #include "numerics/extent_check.hpp"

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "files/lun.hpp"
 #include "time/carrington.hpp"
 #include "time/earth.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/ask.hpp"
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 
 namespace scintomo::testing_dialog {
 

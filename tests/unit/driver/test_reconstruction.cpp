@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "driver/reconstruction.hpp"
 #include "driver/screening.hpp"
 #include "driver/screening_steps.hpp"

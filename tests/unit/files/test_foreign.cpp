@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "console/ask.hpp"
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "files/foreign.hpp"
 #include "files_test_util.hpp"
 

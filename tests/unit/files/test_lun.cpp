@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"
 #include "files_test_util.hpp"

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"
 #include "files/os.hpp"

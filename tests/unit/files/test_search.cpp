@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "files/search.hpp"
 #include "files_test_util.hpp"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"
 #include "files/search.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "console/ask.hpp"
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "input/cambridge.hpp"
 #include "input/observation_set.hpp"
 #include "insitu_test_util.hpp"

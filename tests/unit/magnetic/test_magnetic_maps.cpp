@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "files/lun.hpp"
 #include "magnetic/magnetic_maps.hpp"
 #include "map_fixtures.hpp"

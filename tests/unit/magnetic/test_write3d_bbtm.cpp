@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "magnetic/write3d_bbtm.hpp"
 #include "map_fixtures.hpp"
 #include "numerics/bad_values.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "numerics/array_view.hpp"
 #include "numerics/bad_values.hpp"
 #include "output/extract_bodies.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "files/lun.hpp"
 #include "input/insitu.hpp"
 #include "input/nagoya.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 
 namespace scintomo::ephem_test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/calendar.hpp"
 
 namespace scintomo {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/calendar.hpp"
 
 namespace scintomo {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/time2.hpp"
 
 namespace scintomo {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/sun_newcomb.hpp"
 #include "time/time2.hpp"
 

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "time/time2.hpp"
 
 namespace scintomo {

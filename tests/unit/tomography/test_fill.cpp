@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/array_view.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/fill.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/array_view.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/grid_sphere.hpp"

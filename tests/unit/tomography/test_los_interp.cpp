@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/los_geometry.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "numerics/bad_values.hpp"
 #include "time/calendar.hpp"
 #include "time/carrington.hpp"

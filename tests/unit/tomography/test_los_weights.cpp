@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "tomography/los_geometry.hpp"
 #include "tomography/los_weights.hpp"
 

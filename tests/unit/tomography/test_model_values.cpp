@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/model_values.hpp"
 

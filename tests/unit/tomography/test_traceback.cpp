@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/array_view.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/traceback.hpp"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/say.hpp"
+#include "report/say.hpp"
 
 namespace scintomo {
 namespace {

@@ -12,7 +12,11 @@
 // Special identifiers: "#name" shows the file name, with a leading directory
 // that is the value of a logical name replaced by that name; "<time>" shows
 // the local date and time as "YYYY/MN/DD hh:mm:ss", and "<template>" any
-// other template of the same tokens.
+// other template of the same tokens (see ClockStamp).
+//
+// Say is the ground of the program: it includes nothing of the project
+// above it, writes its log with the operating system's own calls and reads
+// the clock itself.
 //
 // Switches, read at every call from the environment variables of these names
 // (unset: blank):
@@ -24,7 +28,7 @@
 
 #include <string_view>
 
-#include "console/run_end.hpp"
+#include "report/run_end.hpp"
 
 namespace scintomo {
 
@@ -38,5 +42,11 @@ void Say_fts(std::string_view source, std::string_view severity, int status);
 
 // Closes the log file of Say, if open (run end, and tests).
 void SayReset();
+
+// Registers release, run (once per registration, in the order registered)
+// after the lines of a message that ends the run are written and before
+// RunEnd is thrown. The unit pool of the file layer registers the release
+// of every unit, so that scratch copies are deleted however a run ends.
+void AtRunEnd(void (*release)());
 
 }  // namespace scintomo
