@@ -1,5 +1,5 @@
 // Dialog step 8: day bins and the numbers of time values.
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "driver/dialog.hpp"
 
 namespace scintomo {

@@ -1,6 +1,6 @@
 // Dialog step 11: filters and model powers, asked in every run. Each
 // velocity value defaults to the g-level value just answered.
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "driver/dialog.hpp"
 
 namespace scintomo {

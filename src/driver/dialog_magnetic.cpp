@@ -1,5 +1,5 @@
 // Dialog step 14: the magnetic field.
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "driver/dialog.hpp"
 #include "magnetic/magnetic_maps.hpp"
 

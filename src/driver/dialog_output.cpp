@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "driver/dialog.hpp"
 
 namespace scintomo {

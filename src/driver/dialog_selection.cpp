@@ -1,6 +1,6 @@
 // Dialog steps 9 and 10: the selection limits of the velocity and g-level
 // observations.
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "driver/dialog.hpp"
 #include "driver/dialog_text.hpp"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "report/run_end.hpp"
 #include "driver/dialog.hpp"
 #include "input/cambridge.hpp"

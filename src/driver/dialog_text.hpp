@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/ask_console.hpp"
+#include "prompts/ask_console.hpp"
 
 namespace scintomo {
 

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "report/say.hpp"
 #include "driver/dialog.hpp"
 #include "driver/dialog_text.hpp"

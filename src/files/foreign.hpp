@@ -33,10 +33,4 @@ void ForeignArg(std::string_view cSep, int& nArg, std::vector<std::string>& cArg
 // cWild = FileSelection(description).
 void ForeignFile(int nArg, const std::vector<std::string>& cArg, std::string_view cName, std::string& cWild);
 
-// Finds the directory holding files that match cMask: the translation of the
-// logical name cLogical, the current directory, or one the user types.
-// cFound is the first matching file (blank when none was settled on). With
-// |iAct| = 2 the user is not asked. Answering "0" ends the run.
-void SetLog2Dir(int iAct, std::string_view cLogical, std::string_view cMask, std::string& cFound);
-
 }  // namespace scintomo

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/ask.hpp"
 #include "report/say.hpp"
 #include "files/files_text.hpp"
 #include "files/logical.hpp"
@@ -23,7 +22,6 @@ namespace {
 using files_detail::EndsWith;
 using files_detail::Trim;
 
-constexpr int kGiven = 1;
 constexpr int kSequential = 16;
 constexpr int kFormatted = 32;
 constexpr int kRead = 128;
@@ -92,25 +90,6 @@ std::string NewScratchName() {
   return name;
 }
 
-const char* StatusWord(int iAct) {
-  if (Has(iAct, kScratch)) return "SCRATCH";
-  if (Has(iAct, kNew)) return "NEW";
-  if (Has(iAct, kUnknown)) return "???";
-  return "OLD";
-}
-
-// Asks for the name of a data file until one is given; "0" ends the run.
-void AskFileName(int iAct, std::string& cFile) {
-  const std::string question = std::string(StatusWord(iAct)) + " data file (0=STOP)";
-  std::string answer = Trim(cFile).empty() ? std::string("no default") : cFile;
-  while (true) {
-    AskChar(question, answer);
-    if (!Trim(answer).empty() && Trim(answer) != "no default") break;
-    answer = "no default";
-  }
-  if (Trim(answer) == "0") Say("bOpenFile", "E", "StopPlay", "Exit");
-  cFile = std::string(Trim(answer));
-}
 
 // A unit reading the decompressed copy of the ".gz" file cFile; 0 when the
 // copy cannot be made or no unit is free (reported).
@@ -139,6 +118,13 @@ int OpenCopyUnit(int iAct, const std::string& cFile, int& iRecl) {
 }
 
 }  // namespace
+
+const char* OpenStatusWord(int iAct) {
+  if (Has(iAct, kScratch)) return "SCRATCH";
+  if (Has(iAct, kNew)) return "NEW";
+  if (Has(iAct, kUnknown)) return "???";
+  return "OLD";
+}
 
 int HOSInquire(std::string_view) { return 0; }
 
@@ -183,11 +169,7 @@ int iOpenFile(int iAct, std::string_view cFile, int& iRecl) {
 
 bool bOpenFile(int iAct, int& iU, std::string& cFile, int& iRecl) {
   iU = 0;
-  if (Has(iAct, kGiven)) {
-    if (Trim(cFile).empty()) Say("bOpenFile", "E", "Try", "input requested, but no file specified");
-  } else {
-    AskFileName(iAct, cFile);
-  }
+  if (Trim(cFile).empty()) Say("bOpenFile", "E", "Try", "input requested, but no file specified");
 
   // Resolve logical names and wildcards: an input opens the first match; a
   // file to be written is resolved the same way, but need not exist.
@@ -212,7 +194,7 @@ bool bOpenFile(int iAct, int& iU, std::string& cFile, int& iRecl) {
     iU = iOpenFile(iAct & ~kQuiet, cFile, iRecl);
     if (iU == 0) return false;
   }
-  if (!Has(iAct, kQuiet)) Say("bOpenFile", "I", StatusWord(iAct), "opened " + cHideLogical(cFile));
+  if (!Has(iAct, kQuiet)) Say("bOpenFile", "I", OpenStatusWord(iAct), "opened " + cHideLogical(cFile));
   return true;
 }
 

@@ -15,7 +15,8 @@
 //   65536  the record length is returned in iRecl after opening (words)
 //   131072 no warning on failure (for Say's own log file)
 // bOpenFile passes these on and adds:
-//   1      the name is given: a blank name is an error (clear: ask for it)
+//   1      the name is given (bAskOpenFile of the prompts asks for it when
+//          clear; bOpenFile itself always takes the name as given)
 //   131072 quiet: no "opened" message (open errors are still reported)
 #pragma once
 
@@ -30,14 +31,18 @@ namespace scintomo {
 // open error, the unit freed and iRecl = 0).
 int iOpenFile(int iAct, std::string_view cFile, int& iRecl);
 
-// Resolves cFile (logical names, wildcards: the first match in listing order),
-// asks for it when bit 1 is clear, decompresses a ".gz" input into a copy, and
+// Resolves cFile (logical names, wildcards: the first match in listing order;
+// a blank name ends the run), decompresses a ".gz" input into a copy, and
 // opens it. True on success with iU the unit and cFile the resolved name of
 // the file (the ".gz" name for a compressed input); false with iU = 0. The
 // copy of a ".gz" input has no name in the temporary directory: LunName gives
 // a path that opens it while the unit is open ("/proc/self/fd/N"), LunFileName
 // the ".gz" name; freeing the unit deletes it.
 bool bOpenFile(int iAct, int& iU, std::string& cFile, int& iRecl);
+
+// The status of a file opened with iAct as a word: "SCRATCH", "NEW", "???"
+// (unknown) or "OLD".
+const char* OpenStatusWord(int iAct);
 
 // Decompresses the gzip file cFile (name ending in ".gz") into a new file
 // "_tmp_" + name without ".gz" in the temporary directory ($TEMP, else the

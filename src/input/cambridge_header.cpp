@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/foreign.hpp"
+#include "prompts/log2dir.hpp"
 #include "files/lun.hpp"
 #include "input/cambridge.hpp"
 #include "numerics/bad_values.hpp"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "report/say.hpp"
 #include "console/text.hpp"
 #include "input/cambridge.hpp"

@@ -119,33 +119,6 @@ TEST_F(OpenFile, BlankInputNameEndsTheRun) {
   EXPECT_EQ(status, 2);
 }
 
-TEST_F(OpenFile, MissingNameIsAskedFor) {
-  const std::string file = tmp.Touch("asked.dat", "asked\n");
-  std::istringstream answers("\n" + file + "\n0\n");
-  std::streambuf* old = std::cin.rdbuf(answers.rdbuf());
-  std::string name;
-  int iU = 0, recl = 0;
-  testing::internal::CaptureStdout();
-  const bool opened = bOpenFile(693 - 1 + 131072, iU, name, recl);
-  std::string shown = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(opened);
-  EXPECT_EQ(name, file);
-  EXPECT_NE(shown.find("OLD data file (0=STOP)"), std::string::npos);
-  EXPECT_NE(shown.find("no default"), std::string::npos);
-  iFreeLun(iU);
-  int status = -1;
-  testing::internal::CaptureStdout();
-  try {
-    bOpenFile(692, iU, name, recl);  // answered "0"
-  } catch (const RunEnd& end) {
-    status = end.status();
-  }
-  shown = testing::internal::GetCapturedStdout();
-  std::cin.rdbuf(old);
-  EXPECT_EQ(status, 2);
-  EXPECT_NE(shown.find("%bOpenFile-E-StopPlay, Exit"), std::string::npos);
-}
-
 TEST_F(OpenFile, CompressedInputIsReadFromAScratchCopy) {
   EnvGuard env("TEMP", temp.path());
   fs::copy_file(Fixture("sample.dat.gz"), tmp.path() + "a.dat.gz");

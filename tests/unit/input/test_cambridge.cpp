@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "report/run_end.hpp"
 #include "input/cambridge.hpp"
 #include "input/observation_set.hpp"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/ask.hpp"
-#include "console/ask_console.hpp"
+#include "prompts/ask.hpp"
+#include "prompts/ask_console.hpp"
 
 namespace scintomo {
 

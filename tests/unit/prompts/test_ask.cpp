@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "report/run_end.hpp"
 
 namespace scintomo {

@@ -1,5 +1,5 @@
 // Console plumbing of the prompt routines.
-#include "console/ask_console.hpp"
+#include "prompts/ask_console.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "console/ask.hpp"
+#include "prompts/ask.hpp"
 #include "report/say.hpp"
 #include "console/text.hpp"
 

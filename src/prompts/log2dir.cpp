@@ -2,10 +2,11 @@
 // directory or the user.
 #include <filesystem>
 
-#include "console/ask.hpp"
+#include "prompts/log2dir.hpp"
+
+#include "prompts/ask.hpp"
 #include "report/say.hpp"
 #include "files/files_text.hpp"
-#include "files/foreign.hpp"
 #include "files/logical.hpp"
 #include "files/search.hpp"
 

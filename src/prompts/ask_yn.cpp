@@ -1,8 +1,8 @@
 // Yes/no prompt.
 #include <string>
 
-#include "console/ask.hpp"
-#include "console/ask_console.hpp"
+#include "prompts/ask.hpp"
+#include "prompts/ask_console.hpp"
 
 namespace scintomo {
 

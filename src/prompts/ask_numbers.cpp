@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/ask_console.hpp"
+#include "prompts/ask_console.hpp"
 #include "console/text.hpp"
 #include "numerics/bad_values.hpp"
 

@@ -2,8 +2,8 @@
 // file search of the files subsystem.
 #include <string>
 
-#include "console/ask.hpp"
-#include "console/ask_console.hpp"
+#include "prompts/ask.hpp"
+#include "prompts/ask_console.hpp"
 #include "files/file_fragments.hpp"
 #include "files/search.hpp"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "console/ask.hpp"
-#include "console/ask_console.hpp"
+#include "prompts/ask.hpp"
+#include "prompts/ask_console.hpp"
 #include "report/say.hpp"
 
 namespace scintomo {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/ask.hpp"
-#include "console/ask_console.hpp"
+#include "prompts/ask.hpp"
+#include "prompts/ask_console.hpp"
 
 namespace scintomo {
 
