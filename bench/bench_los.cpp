@@ -10,7 +10,7 @@
 #include <ctime>
 #include <vector>
 
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 #include "numerics/array_view.hpp"
 #include "time/calendar.hpp"
 #include "time/carrington.hpp"

@@ -6,7 +6,7 @@
 
 #include "input/cambridge.hpp"
 #include "input/insitu_phase.hpp"
-#include "input/read_vips_sources.hpp"
+#include "driver/read_vips_sources.hpp"
 
 namespace scintomo {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "driver/reconstruction.hpp"
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 #include "tomography/los_geometry.hpp"
 #include "tomography/map_update.hpp"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "driver/zero_grid.hpp"
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 #include "numerics/array_view.hpp"
 #include "tomography/grid.hpp"
 

@@ -15,7 +15,7 @@
 #include "time/earth.hpp"
 #include "time/ecliptic.hpp"
 #include "time/sun_newcomb.hpp"
-#include "tomography/los_geometry.hpp"
+#include "observations/los_point.hpp"
 
 namespace scintomo {
 

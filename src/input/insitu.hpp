@@ -25,7 +25,7 @@
 
 #include <string_view>
 
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 
 namespace scintomo {
 

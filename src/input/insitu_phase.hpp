@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 
 namespace scintomo {
 

@@ -7,7 +7,7 @@
 
 #include "console/record_format.hpp"
 #include "time/ecliptic.hpp"
-#include "tomography/los_geometry.hpp"
+#include "observations/los_point.hpp"
 
 namespace scintomo {
 namespace {

@@ -10,7 +10,7 @@
 #include "console/record_format.hpp"
 #include "time/carrington.hpp"
 #include "time/ecliptic.hpp"
-#include "tomography/los_geometry.hpp"
+#include "observations/los_point.hpp"
 
 namespace scintomo {
 namespace {

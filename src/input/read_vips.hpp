@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 
 namespace scintomo {
 

@@ -7,30 +7,14 @@
 #include <span>
 #include <string_view>
 
-#include "input/observation_set.hpp"
+#include "observations/los_point.hpp"
+#include "observations/observation_set.hpp"
 #include "numerics/bad_values.hpp"
 #include "numerics/array_view.hpp"
 #include "numerics/extent_check.hpp"
 #include "tomography/grid.hpp"
 
 namespace scintomo {
-
-// A point at distance S (in observer distances, i.e. units of the observer's
-// distance from the Sun) along the line of sight in the direction (Lon, Lat),
-// degrees, measured from the direction of the Sun as seen by the observer.
-//
-// On return:
-//   Lon    heliocentric longitude of the point relative to the observer, seen
-//          from the Sun, degrees in [0, 360);
-//   Lat    heliocentric latitude of the point, degrees;
-//   S      heliocentric distance of the point, in observer distances;
-//   Elong  elongation of the line of sight (angle Sun-observer-point), degrees;
-//   Angle  angle at the Sun between observer and point, degrees;
-//   Side   +1 when the line of sight lies at non-negative longitude (east of
-//          the Sun), -1 otherwise.
-// A negative S first reflects the direction (Lon + 180, -Lat, -S). A point at
-// the Sun itself returns every output 0.
-void Point_On_LOS(float& Lon, float& Lat, float& S, float& Elong, float& Angle, int& Side);
 
 // Per-point arrays of sampled lines of sight, nPts points for each of nObs
 // observations (first index the point): 41 points for a line of sight (the 40

@@ -7,7 +7,7 @@
 
 #include "fuzz_support.hpp"
 #include "input/insitu.hpp"
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace scintomo;

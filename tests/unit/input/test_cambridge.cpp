@@ -14,7 +14,7 @@
 #include "prompts/ask.hpp"
 #include "report/run_end.hpp"
 #include "input/cambridge.hpp"
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 #include "insitu_test_util.hpp"
 #include "numerics/bad_values.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "input/insitu.hpp"
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 #include "insitu_test_util.hpp"
 #include "ips_test_util.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "input/insitu.hpp"
 #include "input/insitu_phase.hpp"
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 #include "insitu_test_util.hpp"
 #include "time/sun_newcomb.hpp"
 

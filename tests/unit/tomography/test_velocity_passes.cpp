@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "input/observation_set.hpp"
+#include "observations/observation_set.hpp"
 #include "numerics/array_view.hpp"
 #include "numerics/bad_values.hpp"
 #include "time/calendar.hpp"

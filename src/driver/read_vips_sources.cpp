@@ -1,5 +1,5 @@
 // The IPS velocity and g-level reads of a run.
-#include "input/read_vips_sources.hpp"
+#include "driver/read_vips_sources.hpp"
 
 #include "input/nagoya.hpp"
 #include "input/ooty.hpp"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "tomography/los_geometry.hpp"
+#include "observations/los_point.hpp"
 
 namespace scintomo {
 namespace {

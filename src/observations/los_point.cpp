@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "tomography/los_geometry.hpp"
+#include "observations/los_point.hpp"
 
 namespace scintomo {
 namespace {
