@@ -10,9 +10,10 @@ from scintomo.series import julian_day, read_series
 from scintomo.volumes import read_volume
 
 
-def write_volume(path, nlng=3, nlat=2, nrad=2):
-    """A volume whose value at (l, j, k) is 100 l + 10 j + k (1-based), density
-    the same plus 0.5, and one bad value at (2, 1, 1) of the velocity."""
+def write_volume(path, nlng=3, nlat=2, nrad=2, shift=0.0):
+    """A volume whose value at (l, j, k) is 100 l + 10 j + k (1-based) plus
+    shift, density the same plus 0.5, and one bad value at (2, 1, 1) of the
+    velocity."""
     lines = [f"; {path.name}", "; Bad value flag: -9999.9990",
              f"; Dimensions (nLng,nLat,nRad,nTim):{nlng:5d}{nlat:5d}{nrad:5d}    1",
              "; Carrington time: 2070 .5000", "; Carrington offset: 0",
@@ -23,7 +24,7 @@ def write_volume(path, nlng=3, nlat=2, nrad=2):
             for j in range(1, nlat + 1):
                 row = []
                 for lng in range(1, nlng + 1):
-                    value = 100 * lng + 10 * j + k + add
+                    value = 100 * lng + 10 * j + k + add + shift
                     if add == 0.0 and (lng, j, k) == (2, 1, 1):
                         value = -9999.999
                     row.append(f"{value:10.4f}")
