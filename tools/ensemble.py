@@ -29,7 +29,6 @@ from scintomo.series import read_insitu, read_series, read_truth  # noqa: E402
 
 EARTH_SERIES = ("Ea_", "E3_")
 IPS_ONLY = "examples/demo/demo_ips_only.txt"
-SERIES_ONLY = ("Output 3D mostly filled files?", "Output an Earth parameter filled file?")
 
 
 def arguments():
@@ -43,8 +42,6 @@ def arguments():
     a.add_argument("--synth-seed", type=int, help="seed of the synthetic observations")
     a.add_argument("--iterations", type=int, help="number of iterations of every run")
     a.add_argument("--build", default=os.path.join(root, "build"), help="build directory of the program")
-    a.add_argument("--series-only", action="store_true",
-                   help="no volume files and no filled Earth series: the Earth series alone (faster runs)")
     a.add_argument("--no-runs", action="store_true",
                    help="make no runs: statistics, pictures and calibration of the members finished so far")
     a.add_argument("--data", help="observations of this directory instead of the configured ones")
@@ -72,8 +69,6 @@ def configure(args):
     if args.ips_only:
         config["base_answers"] = IPS_ONLY
         config["words"] = {}
-    if args.series_only:
-        answers.update({q: "no" for q in SERIES_ONLY})
     config["answers"] = answers
     return config
 

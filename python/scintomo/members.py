@@ -283,6 +283,9 @@ def member_answers(answers_path, plan, seed, member):
         if lines[number - 1].strip() != listed:
             raise ValueError(f"{answers_path} line {number} reads {lines[number - 1]!r}, "
                              f"its listing says {listed!r} for {question!r}")
+        if listed.lower() in ("yes", "no") and str(plan.fixed.get(question, listed)).lower() != listed.lower():
+            raise ValueError(f"{answers_path}: {question!r} stays {listed!r}: another answer would change "
+                             "which questions follow it, and the later answers would answer other questions")
     for question in sorted(plan.ranges):       # sorted: the same draws whatever the order in the file
         number, listed = questions[question]
         low, high = plan.ranges[question]

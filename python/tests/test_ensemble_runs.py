@@ -54,9 +54,8 @@ def is_subsequence(short, long):
 
 def test_tiny_ensemble_through_the_program(tmp_path):
     config = runs.load_config(os.path.join(REPO, "config", "ensemble.yaml"), {"members": 3, "jobs": 2})
-    # Two passes and the Earth series alone keep the four runs short.
-    config["answers"] = {**config["answers"], "Number of iterations?": 2, "Output 3D mostly filled files?": "no",
-                         "Output an Earth parameter filled file?": "no"}
+    # Two passes keep the four runs short.
+    config["answers"] = {**config["answers"], "Number of iterations?": 2}
     ens = str(tmp_path / "ensemble")
     runs.prepare(REPO, config, ens, BUILD)
     assert runs.run_all(config, ens, os.path.join(BUILD, "scintomo")) == []

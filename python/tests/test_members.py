@@ -137,6 +137,9 @@ def test_member_answers_change_by_question_only(tmp_path):
 @pytest.mark.parametrize("plan, message", [
     (AnswerPlan(fixed={"Number of passes?": 3}), "no question"),
     (AnswerPlan(ranges={"Velocity spatial filter?": [1, 2]}), "its listing says"),
+    # A yes/no answer can open or close follow-up questions: every later line
+    # would answer another question than the one it was written for.
+    (AnswerPlan(fixed={"Forecast mode?": "yes"}), "which questions follow"),
 ])
 def test_member_answers_refuse_questions_the_base_does_not_answer_as_listed(tmp_path, plan, message):
     base = write_base(tmp_path, ["no", "18"], ["Forecast mode?", "Velocity spatial filter?"])
