@@ -41,7 +41,7 @@ echo "scintomo ended with exit status $status"
 grep -E "convergence =|good .*(velocities|densities|lines of sight)" "$out/run/scintomo.log" | tail -4 || true
 
 echo "== Scores at Earth against the truth"
-series=$(find "$out/run" -maxdepth 1 -name 'E[a3]_*' | sort)
+series=$(find "$out/run" -maxdepth 1 -name 'E[a3]_*' ! -name '*.csv' ! -name '*.part' | sort)
 if [ -n "$series" ]; then
   # shellcheck disable=SC2086
   "$py" "$root/tools/score_earth.py" "$out/data/truth/earth.txt" $series

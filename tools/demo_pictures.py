@@ -16,7 +16,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python"))
 from scintomo.pictures import earth_series, ecliptic, map_time, nearest_volume, source_maps  # noqa: E402
-from scintomo.series import read_insitu, read_series, read_truth  # noqa: E402
+from scintomo.netcdf import read_body_series  # noqa: E402
+from scintomo.series import read_insitu, read_truth  # noqa: E402
 
 
 def main(argv):
@@ -26,7 +27,8 @@ def main(argv):
     synth_dir, run_dir, pic_dir = argv[1:]
     os.makedirs(pic_dir, exist_ok=True)
     truth = read_truth(os.path.join(synth_dir, "truth", "earth.txt"))
-    runs = [(p, read_series(p)) for p in sorted(glob.glob(os.path.join(run_dir, "E[a3]_*")))]
+    runs = [(p, read_body_series(p)) for p in sorted(glob.glob(os.path.join(run_dir, "E[a3]_*")))
+            if not p.endswith((".csv", ".part"))]
     written = []
     out = os.path.join(pic_dir, "earth_series.png")
     earth_series(truth, runs, read_insitu(synth_dir), out)

@@ -3,8 +3,9 @@
 # Runs apt-get only when a package is missing, so repeated runs are quick.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev googletest zlib1g-dev libcfitsio-dev
+          libnetcdf-dev netcdf-bin
           python3 python3-numpy python3-matplotlib python3-pytest
-          python3-pandas python3-yaml snakemake)
+          python3-pandas python3-yaml snakemake python3-xarray python3-netcdf4)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -8,14 +8,16 @@ SERIES is a body time series written by scintomo ("Ea_..." or "E3_..."). For
 velocity and density the number of compared points, Pearson's r, the mean
 absolute error and the RMS error are printed. The truth (hourly) is
 interpolated to the times of the series; points missing in the series
-(-9999.999) or outside the truth are left out.
+(-9999.999) or outside the truth are left out. A series that has its CSV
+copy beside it (the word netcdf=yes) is read from the CSV.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python"))
 from scintomo.scores import format_r, score_daily_means, score_series  # noqa: E402
-from scintomo.series import read_series, read_truth  # noqa: E402
+from scintomo.netcdf import read_body_series  # noqa: E402
+from scintomo.series import read_truth  # noqa: E402
 
 
 def main(argv):
@@ -24,7 +26,7 @@ def main(argv):
         return 2
     truth = read_truth(argv[1])
     for path in argv[2:]:
-        series = read_series(path)
+        series = read_body_series(path)
         print(path)
         for label, result in (("hourly", score_series(truth, series)),
                               ("daily means", score_daily_means(truth, series))):

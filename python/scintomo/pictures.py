@@ -9,6 +9,7 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 
+from .netcdf import jd_to_datetime, nearest_series_volume  # noqa: E402
 from .volumes import read_volume  # noqa: E402
 
 
@@ -22,19 +23,21 @@ def header_value(path, key):
 
 def earth_series(truth, runs, insitu, out):
     fig, axes = plt.subplots(2, 1, figsize=(10, 7), sharex=True)
-    t0 = np.floor(truth["jd"][0])
     for ax, name, col, icol, unit in ((axes[0], "velocity", 5, 2, "km/s"),
                                       (axes[1], "density", 4, 1, "cm$^{-3}$")):
-        ax.plot(truth["jd"] - t0, truth[name], color="black", lw=1.2, label="truth")
+        ax.plot(jd_to_datetime(truth["jd"]), truth[name], color="black", lw=1.2, label="truth")
         if insitu.size:
-            ax.plot(insitu[:, 0] - t0, insitu[:, icol], ".", color="tab:green", ms=2, label="in-situ (ACE L2 file)")
+            ax.plot(jd_to_datetime(insitu[:, 0]), insitu[:, icol], ".", color="tab:green", ms=2,
+                    label="in-situ (ACE L2 file)")
         for path, series in runs:
             ok = series[:, col] > -9999.0
-            ax.plot(series[ok, 0] - t0, series[ok, col], "-", lw=1.5, label="reconstruction " + os.path.basename(path))
+            ax.plot(jd_to_datetime(series[ok, 0]), series[ok, col], "-", lw=1.5,
+                    label="reconstruction " + os.path.basename(path))
         ax.set_ylabel(f"{name} ({unit})")
         ax.grid(alpha=0.3)
         ax.legend(fontsize=7, loc="upper right")
-    axes[1].set_xlabel(f"days from JD {t0:.1f}")
+    axes[1].set_xlabel("date (UTC)")
+    fig.autofmt_xdate()
     axes[0].set_title("Solar wind at Earth")
     fig.tight_layout()
     fig.savefig(out, dpi=110)
@@ -47,6 +50,10 @@ def map_time(truth_map):
 
 
 def nearest_volume(run_dir, xc):
+    # The run's netCDF series when it wrote them: one file per series.
+    path, vol = nearest_series_volume(run_dir, ("nv3h", "nv3f", "nv3o", "nv3d"), xc)
+    if vol is not None:
+        return path, vol
     best = None
     for prefix in ("nv3h", "nv3f", "nv3o", "nv3d"):
         for path in glob.glob(os.path.join(run_dir, prefix + "*")):

@@ -12,7 +12,9 @@ density maps at the source surface (nLat records each).
     vol.velocity[l, j, k]                -> first index (longitude) fastest
     vol.carrington()                     -> Carrington variable of each longitude index
 
-Bad values become NaN.
+Bad values become NaN. A netCDF series file ("nv3f2070.5000_00001.nc", see
+netcdf.py) is read the same way, one volume at a time:
+read_volume(path, index).
 """
 import numpy as np
 
@@ -80,7 +82,12 @@ def _fields(line, width):
     return [line[i:i + width] for i in range(0, len(line.rstrip("\n")), width)]
 
 
-def read_volume(path):
+def read_volume(path, index=0):
+    """A text volume file, or volume `index` of a netCDF series (".nc")."""
+    if str(path).endswith(".nc"):
+        from .netcdf import open_series, volume_from_series
+        with open_series(path) as ds:
+            return volume_from_series(ds, index, str(path))
     header, comments, values = {}, [], []
     bad = None
     width = 10

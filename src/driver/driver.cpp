@@ -18,6 +18,7 @@
 #include "driver/startup.hpp"
 #include "driver/workspace.hpp"
 #include "files/lun.hpp"
+#include "output/netcdf_series.hpp"
 #include "output/series_files.hpp"
 
 namespace scintomo {
@@ -39,6 +40,8 @@ void Run(int argc, char** argv) {
   CheckRunSeriesNames(params, state, *w);
   Reconstruct(params, *w, state);
   WriteProducts(params, *w, state);
+  // The netCDF series get their final names once all products are written.
+  NetcdfFinishSeries();
   // A series or table found in the way at write time ends the run with status 2.
   EndIfOutputsRefused();
 }
@@ -48,7 +51,10 @@ void Run(int argc, char** argv) {
 int RunProgram(int argc, char** argv) {
   // Every way out of a run releases all units, deleting scratch copies.
   struct ReleaseUnits {
-    ~ReleaseUnits() { iFreeAllLun(); }
+    ~ReleaseUnits() {
+      iFreeAllLun();
+      NetcdfAbandonSeries();  // partial series of a run that ended early
+    }
   } release_units;
   try {
     Run(argc, argv);

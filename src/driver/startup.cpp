@@ -11,6 +11,7 @@
 #include "files/foreign.hpp"
 #include "files/logical.hpp"
 #include "files/os.hpp"
+#include "output/netcdf_series.hpp"
 #include "output/t3d_record.hpp"
 #include "time/carrington.hpp"
 #include "time/earth.hpp"
@@ -33,6 +34,7 @@ void StartUp(int argc, char** argv, Workspace& w, CommandLine& args, int& NCoff)
   OSSetForeign(argc, argv);
   args.nArg = std::numeric_limits<int>::max();
   ForeignArg(" ", args.nArg, args.cArg, args.cKey);
+  NetcdfRequest(args.cArg);
   // No message of Say is silenced.
   iDeleteSymbol("LIB__SIGNAL_QUIET");
 

@@ -11,6 +11,7 @@
 #include "files/lun.hpp"
 #include "numerics/bad_values.hpp"
 #include "output/extract_bodies_path.hpp"
+#include "output/series_csv.hpp"
 #include "output/series_files.hpp"
 #include "time/carrington.hpp"
 #include "tomography/los_geometry.hpp"
@@ -88,6 +89,7 @@ void ExtractBody(int iBody, bool bLate, std::string_view cNames, const TracedSou
   const double last = s.T2 + (bLate ? 1.0 : 0.0);
   const int N = static_cast<int>(std::lround(20.0 / g));
   const std::size_t nValues = s.BR != nullptr ? 5 : 2;
+  series::SeriesCsv csv(name, nValues);
   series::CarringtonUnwrap unwrap;
   for (int j = -N; j <= N; ++j) {
     const series::WindowTime t = series::TimeAt(JDbody + j * g, s.T2);
@@ -101,9 +103,13 @@ void ExtractBody(int iBody, bool bLate, std::string_view cNames, const TracedSou
     std::cout << " XCstrt ObsXCN ObsLng " << XCstrt << ' ' << X << ' ' << P[0]
               << "  Doy8+DoypY, ObsTimN " << t.day << ' ' << time << "  DF VF, ObsD ObsV "
               << values[0] << ' ' << values[1] << '\n';
-    if (!bWriteTableLine(iU, series::SeriesRecord(t, P, std::span(values.data(), nValues))))
-      break;
+    if (!bWriteTableLine(iU, series::SeriesRecord(t, P, std::span(values.data(), nValues)))) {
+      iFreeLun(iU);
+      return;  // the CSV copy of a series not written is not kept either
+    }
+    csv.Row(t, P, std::span(values.data(), nValues));
   }
+  csv.Finish();
   iFreeLun(iU);
 }
 

@@ -8,6 +8,7 @@
 #include "numerics/bad_values.hpp"
 #include "output/extract_bodies.hpp"
 #include "output/extract_bodies_path.hpp"
+#include "output/series_csv.hpp"
 #include "output/series_files.hpp"
 #include "time/carrington.hpp"
 #include "time/extract_position.hpp"
@@ -55,6 +56,7 @@ void ExtractBody3D(int iBody, const Volumes& v, int iOffset, float XCstrt, int n
     iFreeLun(iU);
     return;
   }
+  series::SeriesCsv csv(name, 2);
   series::CarringtonUnwrap unwrap;
   double previousDay = BadR8();
   for (int j = -kHalfWindow; j <= kHalfWindow; ++j) {
@@ -66,8 +68,13 @@ void ExtractBody3D(int iBody, const Volumes& v, int iOffset, float XCstrt, int n
     std::array<float, 2> values{ValueAt(v, v.D3DT, day, X, P), ValueAt(v, v.V3DT, day, X, P)};
     if (day == previousDay) values.fill(BadR4());  // clamped: outside [T1, T2]
     previousDay = day;
-    if (!bWriteTableLine(iU, series::SeriesRecord(t, P, values))) break;
+    if (!bWriteTableLine(iU, series::SeriesRecord(t, P, values))) {
+      iFreeLun(iU);
+      return;  // the CSV copy of a series not written is not kept either
+    }
+    csv.Row(t, P, values);
   }
+  csv.Finish();
   iFreeLun(iU);
 }
 

@@ -1,7 +1,12 @@
 // Names, creation and field values of the body series and diagnostic tables.
 #include "output/series_files.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +111,17 @@ bool bWriteTableLine(int iU, std::string_view line) {
   return false;
 }
 
+int iRenameNew(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without that rename: a new link is as exclusive.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
 int nRefusedOutputs() { return g_refused; }
+void NoteOutputNotWritten() { ++g_refused; }
 void ResetRefusedOutputs() { g_refused = 0; }
 
 void EndIfOutputsRefused() {

@@ -49,6 +49,12 @@ bool bWriteTableLine(int iU, std::string_view line);
 
 // Number of files refused so far because they existed; the reset is for tests.
 int nRefusedOutputs();
+// Gives the finished file `from` the name `to` unless a file of that name
+// exists (never over it); 0 or the system's error number.
+int iRenameNew(const std::string& from, const std::string& to);
+
+// Counts one further product that could not be written (reported by its writer).
+void NoteOutputNotWritten();
 void ResetRefusedOutputs();
 
 // Ends the run with status 2 through Say when a file was refused.

@@ -56,21 +56,27 @@ std::string Carrington(int first, int n) {
 }
 std::string Integer(int slot) { return std::to_string(ISlot(slot)); }
 
+// The time origin 2000 January 1 0h (1 ms units) while it lives; the
+// caller's origin afterwards.
+class Origin2000 {
+ public:
+  Origin2000() {
+    Time2GetOrigin(saved_);
+    Time2SetOrigin2000(0);
+  }
+  ~Origin2000() { Time2PutOrigin(saved_); }
+  Origin2000(const Origin2000&) = delete;
+  Origin2000& operator=(const Origin2000&) = delete;
+
+ private:
+  Time2Origin saved_{};
+};
+
 // The universal time of rotation slot 6 plus fraction slot 10, to the second.
 std::string UniversalTime() {
-  const double XC = static_cast<double>(ISlot(6)) + static_cast<double>(Slot(10));
-  if (!std::isfinite(XC) || std::fabs(XC) > 1.0e5) return "****:***:**:**:**.***";
-  struct RestoreOrigin {
-    Time2Origin origin{};
-    ~RestoreOrigin() { Time2PutOrigin(origin); }
-  } saved;
-  Time2GetOrigin(saved.origin);
-  Time2SetOrigin2000(0);
   Time2T T{};
-  int iCar = ISlot(6);
-  double fCar = Slot(10);
-  Time2Carrington(1, T, iCar, fCar);
-  Time2Round(Time2Hms{0, 0, 1, 0}, T, T);
+  if (!T3D_universal_time(T)) return "****:***:**:**:**.***";
+  const Origin2000 origin;
   std::string text;
   Time2Str("YYYY:DOY:hh:mm:ss.fff", T, text);
   return text;
@@ -116,6 +122,17 @@ int DetermineMarker(const std::string& cFile) {
 }
 
 }  // namespace
+
+bool T3D_universal_time(Time2T& T) {
+  const double XC = static_cast<double>(ISlot(6)) + static_cast<double>(Slot(10));
+  if (!std::isfinite(XC) || std::fabs(XC) > 1.0e5) return false;
+  const Origin2000 origin;
+  int iCar = ISlot(6);
+  double fCar = Slot(10);
+  Time2Carrington(1, T, iCar, fCar);
+  Time2Round(Time2Hms{0, 0, 1, 0}, T, T);
+  return true;
+}
 
 void T3D_marker_num(int ID, std::string& cFile, int& iNum) {
   FileSpec::Fragments f = FileSpec::Split(Trimmed(cFile));

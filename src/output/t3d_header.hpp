@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "time/time2.hpp"
+
 namespace scintomo {
 
 inline constexpr int kT3DHeaderLines = 34;
@@ -22,6 +24,12 @@ inline constexpr int kT3DHeaderMax = 48;  // room of the writers' header stores
 // Slot 48 := the run marker in time-dependent mode, else 0. The process-wide
 // time origin is left as it was found.
 void T3D_header(std::string_view cPrefix, std::string& cFile, int nMax, std::span<std::string> cHdr, int& nHdr);
+
+// The universal time of the record's Carrington time (rotation slot 6 plus
+// fraction slot 10), rounded to the second, as {days, milliseconds} since
+// 2000 January 1 0h UT: the time of header line 3. False when the Carrington
+// time is no usable number.
+bool T3D_universal_time(Time2T& T);
 
 // Appends "_" and the run marker (5 digits) to the trimmed cFile and returns
 // the new length; iMarker := the marker. The first call of a run determines

@@ -33,6 +33,17 @@ inline void T3D_iset(int iSlot, std::int32_t I) { T3D_iset(iSlot, 1, &I); }
 // R(1..n) := slots; I(1..n) := slots rounded to the nearest integer.
 void T3D_get(int iSlot, int n, float* R);
 void T3D_iget(int iSlot, int n, std::int32_t* I);
+// One slot's value.
+inline float T3D_value(int iSlot) {
+  float R = 0.0f;
+  T3D_get(iSlot, 1, &R);
+  return R;
+}
+inline std::int32_t T3D_ivalue(int iSlot) {
+  std::int32_t I = 0;
+  T3D_iget(iSlot, 1, &I);
+  return I;
+}
 
 // Slot 9 := iTime; 10 := XC; 12, 13 := XCbeg, XCend; 14, 15 := XCroiBeg, XCroiEnd.
 void T3D_fill_time(int iTime, float XC, float XCbeg, float XCend, float XCroiBeg, float XCroiEnd);

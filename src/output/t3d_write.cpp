@@ -8,6 +8,7 @@
 #include "report/say.hpp"
 #include "console/text.hpp"
 #include "files/os.hpp"
+#include "output/netcdf_series.hpp"
 #include "output/t3d_header.hpp"
 #include "output/t3d_record.hpp"
 
@@ -37,10 +38,11 @@ WriteResult WriteVolume(const VolumeFile& kind, std::string& cPrefix, std::span<
 
   std::vector<std::string> header(kT3DHeaderMax);
   WriteResult result = WriteResult::Failed;
+  std::vector<std::string> lines;
   for (int attempt = 0; attempt < kMaxMarkerTries; ++attempt) {
     int nHdr = 0;
     T3D_header(cPrefix, cFile, kT3DHeaderMax, header, nHdr);
-    std::vector<std::string> lines(header.begin(), header.begin() + nHdr);
+    lines.assign(header.begin(), header.begin() + nHdr);
     for (const std::string& user : cUser) {
       if (!Trimmed(user).empty()) lines.push_back(std::string(kind.userLabel) + std::string(Trimmed(user)));
     }
@@ -70,6 +72,9 @@ WriteResult WriteVolume(const VolumeFile& kind, std::string& cPrefix, std::span<
     Say("T3D_write", "W", cFile, "incomplete file removed");
     return WriteResult::Failed;
   }
+  // The netCDF series (when asked for) from the same arrays and header.
+  NetcdfAddVolume(kind.defaultPrefix == "bb3d" ? VolumeContent::Magnetic : VolumeContent::VelocityDensity, cPrefix,
+                  cFile, lines, volumes, maps);
   return WriteResult::Written;
 }
 

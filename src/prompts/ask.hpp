@@ -22,6 +22,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scintomo {
 
@@ -76,6 +77,10 @@ std::string AskCharDefault(const AskCharKeys& keys, std::string_view text);
 // terminal). Reset restores the standard streams.
 void AskSetStreams(std::istream& in, std::ostream& out, bool terminal = false);
 void AskResetStreams();
+
+// The questions asked so far in this run, each as the shown question, " -> "
+// and the answer as typed (blank when the default was taken).
+const std::vector<std::string>& AskedAnswers();
 
 // True when the answers are typed at a terminal: a question whose number of
 // askings depends on the data (not on the answers before it) is put only

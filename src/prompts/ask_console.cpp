@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "prompts/ask.hpp"
 #include "report/say.hpp"
@@ -29,6 +30,18 @@ AskStreams& Streams() {
 }
 
 // True when the answers are typed at a terminal.
+// Every question of the run with the answer given (blank: the default),
+// so that products can say how they were made.
+std::vector<std::string>& Answers() {
+  static std::vector<std::string> answers;
+  return answers;
+}
+
+void RecordAnswer(std::string_view question, std::string_view answer) {
+  const std::string_view shown = ask_detail::Trim(question.substr(0, question.find('$')));
+  Answers().push_back(std::string(shown) + " -> " + std::string(ask_detail::Trim(answer)));
+}
+
 bool Interactive() {
   return Streams().in == &std::cin ? ::isatty(STDIN_FILENO) == 1 : Streams().terminal;
 }
@@ -44,6 +57,8 @@ void AskSetStreams(std::istream& in, std::ostream& out, bool terminal) {
 bool AskAtTerminal() { return Interactive(); }
 
 void AskResetStreams() { Streams() = AskStreams{}; }
+
+const std::vector<std::string>& AskedAnswers() { return Answers(); }
 
 namespace ask_detail {
 
@@ -81,6 +96,7 @@ std::string ReadAnswer(std::string_view source, std::string_view question, std::
     Streams().out->flush();
   }
   if (line.size() > length) line.resize(length);
+  RecordAnswer(question, line);
   return line;
 }
 
