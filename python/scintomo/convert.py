@@ -160,7 +160,7 @@ _WIDTHS = [5, 4, 7, 7, 7, 9, 9, 9, 9, 9, 9]
 
 def _field(text):
     text = text.strip()
-    return "" if text in ("-9999.999", "-99.999") else f"{float(text):.3f}"
+    return "" if text in ("-9999.999", "-99.999") else text
 
 
 def _iso(year, doy, hour):

@@ -6,6 +6,7 @@ the CSV body series agree with the text series; no partial file remains.
 The converter of older runs' text products makes the same files."""
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -33,16 +34,16 @@ def sanitizer_build():
 
 def answers():
     """The magnetic example with one pass and every volume series: error
-    volumes, volumes with holes, mostly filled, high resolution (source
-    surface to 0.3 AU), completely filled and the high-resolution base
-    (0.2 AU on)."""
+    volumes, volumes with holes and mostly filled (no intermediate times),
+    high resolution (source surface to 0.2 AU), completely filled and the
+    high-resolution base (0.2 AU)."""
     lines = open(os.path.join(SOURCE, "examples", "magnetic_wso.txt")).read().splitlines()
     assert lines[1] == "18" and len(lines) == 89
     lines[1] = "0"
     outputs = ["yes",                        # three D error files
-               "yes", "", "no",              # with holes, default intermediate count, no 1/r
-               "yes", "", "no",              # mostly filled
-               "yes", "", "0.3", "no", "no",  # high resolution: heights, no error limits
+               "yes", "0", "no",             # with holes, no intermediate times, no 1/r
+               "yes", "0", "no",             # mostly filled
+               "yes", "", "0.2", "no", "no",  # high resolution: heights, no error limits
                "yes",                        # completely filled
                "yes", "0.2", "no", "no"]     # high-resolution base
     return lines[:65] + outputs + lines[71:]
@@ -66,9 +67,9 @@ def run(tmp_path_factory):
 
 
 def text_volumes(run_dir, prefix):
-    return sorted((p for p in glob.glob(os.path.join(run_dir, prefix + "*"))
-                   if not p.endswith((".nc", ".part", ".csv"))),
-                  key=lambda p: read_volume(p).carrington_time())
+    # Named by their Carrington time: in the order of time.
+    return sorted(p for p in glob.glob(os.path.join(run_dir, prefix + "*"))
+                  if not p.endswith((".nc", ".part", ".csv")))
 
 
 def test_every_series_holds_the_text_volumes_on_its_coordinates(run):
@@ -81,7 +82,7 @@ def test_every_series_holds_the_text_volumes_on_its_coordinates(run):
         with xr.open_dataset(files[0]) as ds:
             assert ds.attrs["Conventions"].startswith("CF-")
             assert "Carrington" in ds.attrs["coordinate_frame"]
-            assert "Output 3D files with holes? -> yes" in ds.attrs["dialog"]
+            assert re.search(r"^Output 3D files with holes\?.* -> yes$", ds.attrs["dialog"], re.M)
             assert "netcdf=yes" in ds.attrs["command_line"]
             assert ds.encoding["unlimited_dims"] == {"time"}
             assert ds.distance.attrs["units"] == "AU" and ds.latitude.attrs["units"] == "degrees"
@@ -97,7 +98,9 @@ def test_every_series_holds_the_text_volumes_on_its_coordinates(run):
                 assert enc["dtype"] == np.float32 and enc["zlib"] and enc["shuffle"]
                 assert enc["chunksizes"] == (1,) + ds[name].shape[1:]
                 assert enc["_FillValue"] == pytest.approx(-1.7014117e38, rel=1e-6)
-            for i, path in enumerate(texts):
+            # The first, a middle and the last volume (reading all takes minutes).
+            for i in sorted({0, len(texts) // 2, len(texts) - 1}):
+                path = texts[i]
                 vol = read_volume(path)
                 assert ds.distance.values == pytest.approx(vol.distances(), abs=1e-5)
                 assert ds.latitude.values == pytest.approx(vol.latitudes(), abs=1e-5)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "console/record_format.hpp"
 #include "console/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "output/netcdf_series.hpp"
@@ -31,11 +32,14 @@ std::string IsoTime(int iYr, double Doy) {
 }
 
 std::string CsvField(float value, int width) {
+  static const RecordFormat kF7("(F7.3)"), kF9("(F9.3)");
   const double shown = FieldSafe(value, width, 3);
   if (shown <= FieldSafe(BadR4(), width, 3)) return {};
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", shown);
-  return text;
+  // The text record's own number writer: the same digits as the text.
+  std::string text;
+  (width == 7 ? kF7 : kF9).WriteFrom(text, shown);
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
 }
 
 SeriesCsv::SeriesCsv(const std::string& textName, std::size_t nValues)

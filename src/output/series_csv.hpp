@@ -42,8 +42,9 @@ class SeriesCsv {
 // "2008-05-07T06:00:00Z" for a fractional day of year of a year, rounded to the second.
 std::string IsoTime(int iYr, double Doy);
 
-// The text of a CSV field for a value written by the text record in Fw.3:
-// the same value with three decimals, empty when the text shows it missing.
+// The text of a CSV field for a value written by the text record in Fw.3
+// (w = 7 or 9): the text's digits without its blanks, empty when the text
+// shows the value missing.
 std::string CsvField(float value, int width);
 
 }  // namespace scintomo::series
