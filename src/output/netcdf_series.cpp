@@ -3,14 +3,11 @@
 // renamed to their final names when the run has written all its products.
 #include "output/netcdf_series.hpp"
 
-#include <fcntl.h>
 #include <netcdf.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cmath>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,7 +98,7 @@ int PutCoordinate(int ncid, int varid, const std::vector<double>& values) {
 
 // The file with its dimensions, coordinates and attributes, ready for volumes.
 bool Create(Series& s, VolumeContent content, std::span<const std::string> header, bool withMaps) {
-  if (::access(s.final.c_str(), F_OK) == 0 || errno != ENOENT) {
+  if (::access(s.final.c_str(), F_OK) == 0) {
     Say("NetcdfSeries", "W", s.final, "exists already; the series is not written");
     NoteOutputNotWritten();
     s.failed = true;
