@@ -9,7 +9,8 @@
 # directory in /tmp), without and with the word netcdf=yes; one pass instead
 # of nineteen, since the passes do not change what the products cost. It
 # prints the processor time (user + sys) of both runs, whose difference is the
-# cost of the netCDF and CSV files, the sizes of the text and netCDF series,
+# cost of the netCDF and CSV files, the time each series spent in the netCDF
+# library (the run's own "written" lines), the sizes of the text and netCDF series,
 # the time the converter takes for the same series from the text, and
 # `ncdump -h` of the high-resolution series. Needs some 20 GB of disk.
 set -euo pipefail
@@ -38,6 +39,8 @@ for prefix in nv3h er1_ er2_; do
   # shellcheck disable=SC2086
   echo "$prefix: $n volumes, text $(size $text) bytes, netCDF $(size $nc) bytes"
 done
+echo "== the run's own account of its netCDF series (time spent in the netCDF library)"
+grep -A1 "NetcdfSeries-I-written" run.log || true
 mkdir -p "$work/convert/in"
 ln "$work/text/"nv3h* "$work/convert/in/" 2>/dev/null || cp "$work/text/"nv3h* "$work/convert/in/"
 /usr/bin/time -v /usr/bin/python3 "$root/tools/convert_products.py" "$work/convert/in" "$work/convert" \

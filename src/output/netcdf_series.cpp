@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -32,6 +35,7 @@ struct Series {
   int varTime = -1, varCarrington = -1;
   std::array<int, 2> varVolume{-1, -1}, varMap{-1, -1};
   std::size_t nTime = 0, nLng = 0, nLat = 0, nRad = 0;
+  double seconds = 0.0;  // spent in the library on this series
   float B = 0, E = 0;  // Carrington range of the longitude grid
   bool created = false;  // the partial file is ours to remove
   bool failed = false;
@@ -189,6 +193,7 @@ void NetcdfAddVolume(VolumeContent content, std::string_view cPrefix, const std:
   const std::size_t nLng = static_cast<std::size_t>(grid[0]), nLat = static_cast<std::size_t>(grid[1]),
                     nRad = static_cast<std::size_t>(grid[2]);
   const float B = T3D_value(12), E = T3D_value(13);
+  const auto start = std::chrono::steady_clock::now();
   Series* s = Find(cPrefix);
   if (s == nullptr) {
     Series fresh;
@@ -222,18 +227,27 @@ void NetcdfAddVolume(VolumeContent content, std::string_view cPrefix, const std:
   }
   if (Failed(*s, status, "adding " + cFile + " to " + s->temp)) return;
   ++s->nTime;
+  s->seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void NetcdfFinishSeries() {
   for (Series& s : State().series) {
     if (s.failed || s.ncid < 0) continue;
+    const auto start = std::chrono::steady_clock::now();
     const int status = nc_close(s.ncid);
     s.ncid = -1;
     if (Failed(s, status, "closing " + s.temp)) continue;
+    s.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The final name only when nothing has that name: never over a file.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(s.temp, ec);
     const int reason = iRenameNew(s.temp, s.final);
     if (reason == 0) {
       s.created = false;
+      char summary[120];
+      std::snprintf(summary, sizeof summary, "%zu volumes, %.1f MB, %.1f s of writing", s.nTime,
+                    ec ? 0.0 : static_cast<double>(bytes) / 1.0e6, s.seconds);
+      Say("NetcdfSeries", "I", "written", s.final + ": " + summary);
       continue;
     }
     Say("NetcdfSeries", "W", s.final,
