@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "output/series_files.hpp"
+#include "time/time2.hpp"
 
 namespace scintomo {
 namespace {
@@ -15,6 +15,12 @@ constexpr const char* kFrame =
     "(see carrington_variable)";
 
 constexpr const char* kNormalised = "density times (r / 1 AU)^2, the density brought to 1 AU along a radial fall-off";
+
+std::string DateAndTime() {
+  std::string text;
+  OSGetDateAndTime(text);
+  return text;
+}
 
 std::string Joined(std::span<const std::string> lines) {
   std::string text;
@@ -65,7 +71,7 @@ GlobalText GlobalTextOf(std::string_view prefix, const ContentText& content, std
              {"title", "scintomo " + std::string(prefix) + " series: " + content.title},
              {"source", "scintomo: time-dependent tomography of the inner-heliosphere solar wind from "
                         "interplanetary scintillation"},
-             {"history", CreatedLine(prefix).substr(2)},
+             {"history", "written by scintomo beside its text volumes, created on " + DateAndTime()},
              {"product_prefix", std::string(prefix)},
              {"coordinate_frame", kFrame},
              {"time_standard", "UTC; time is the universal time of each volume as its text file's header gives it"},
