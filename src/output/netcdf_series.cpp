@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "console/ask.hpp"
-#include "console/say.hpp"
+#include "prompts/ask.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "output/netcdf_text.hpp"
 #include "output/series_files.hpp"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "console/record_format.hpp"
-#include "console/say.hpp"
+#include "report/say.hpp"
 #include "numerics/bad_values.hpp"
 #include "output/netcdf_series.hpp"
 #include "output/series_files.hpp"
