@@ -41,7 +41,7 @@ SeriesInput Series(const RunParameters& p, Workspace& w, const RunState& s, int 
   in.XCBE = G.XCBE;
   in.T1 = G.XCtbeg;
   in.T2 = G.XCtend;
-  in.iYr = G.IYR[0];
+  in.iYr = G.IYRB;  // the year in which the bin times count their days
   in.RRS = p.RRS;
   in.dR = kLevelStep;
   in.nTim = G.NT;
@@ -127,8 +127,8 @@ void HighResolution(const RunParameters& p, Workspace& w, const RunState& s, con
 // sight used, their segments and resolution, and the points per bin that make
 // a deconvolution.
 void LineOfSightHeader(const RunParameters& p, const RunState& s) {
-  T3D_iset(40, s.NLV);
-  T3D_iset(41, s.NLG);
+  T3D_iset(40, s.NLVEND);
+  T3D_iset(41, s.NLGEND);
   T3D_iset(44, kNLOS);
   T3D_iset(45, kNLOS);
   T3D_set(42, 0.05f);
@@ -196,15 +196,20 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   // 6. Error volumes: line-of-sight crossings and projected weights.
   const float areaD = (p.CONRD / 10.0f) * (p.CONRD / 10.0f) * 3.14159f * p.CONDT / p.ANDAYG;
   const float areaV = (p.CONRV / 10.0f) * (p.CONRV / 10.0f) * 3.14159f * p.CONVT / p.ANDAYV;
-  products::ErrorMap(w.VDEV, w.ANMAPD, G, p.CONSTG, areaD, w);
-  products::ErrorMap(w.GDEV, w.AWTMAPD, G, p.CONSTG, areaD, w);
-  products::ErrorMap(w.VDEV, w.ANMAPV, V, p.CONSTV, areaV, w);
-  products::ErrorMap(w.GDEV, w.AWTMAPV, V, p.CONSTV, areaV, w);
+  products::ErrorMap(w.ANMAPD, w.VDEV, G, p.CONSTG, areaD, w);
+  products::ErrorMap(w.AWTMAPD, w.GDEV, G, p.CONSTG, areaD, w);
+  products::ErrorMap(w.ANMAPV, w.VDEV, V, p.CONSTV, areaV, w);
+  products::ErrorMap(w.AWTMAPV, w.GDEV, V, p.CONSTV, areaV, w);
+  // The series writers read every map on the g-level grid: the velocity
+  // crossings (VPNT, also the coverage of the high-resolution masking) and
+  // weights (GPNT) are carried onto it.
+  products::VelocityMapOntoG(w.ANMAPV, w.VPNT, w, s, p.CONSTV);
+  products::VelocityMapOntoG(w.AWTMAPV, w.GPNT, w, s, p.CONSTV);
   if (p.BWRERR) {
     Mark("Before the error1 (L.O.S. crossings) write");
-    Write3D_infotd3Dm(Series(p, w, s, 2, "er1_", 0, w.ANMAPV, w.ANMAPD), volume);
+    Write3D_infotd3Dm(Series(p, w, s, 2, "er1_", 0, w.VPNT, w.ANMAPD), volume);
     Mark("Before the error2 (projected weights) write");
-    Write3D_infotd3Dm(Series(p, w, s, 2, "er2_", 0, w.AWTMAPV, w.AWTMAPD), volume);
+    Write3D_infotd3Dm(Series(p, w, s, 2, "er2_", 0, w.GPNT, w.AWTMAPD), volume);
   }
 
   // 7. Time series at the bodies from the volumes with holes.
@@ -222,7 +227,6 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   // 10. High-resolution volumes, from the density at 1 AU.
   const auto to1AU = static_cast<float>(std::pow(static_cast<double>(p.RRS / p.R1AU), static_cast<double>(p.FALLOFF)));
   const auto fromAU = static_cast<float>(std::pow(static_cast<double>(p.R1AU / p.RRS), static_cast<double>(p.FALLOFF)));
-  products::VelocityCrossingsOntoG(w, s, p.CONSTV);
   products::ScaleDensity(w, G, to1AU);
   if (p.BWRITE3D_HR) {
     Mark("Before second write3D_infotd at High Resolution");

@@ -115,24 +115,27 @@ void VelocityOntoG(Workspace& w, const RunState& s, float Const, bool announce) 
              Map(w.VMAPD, G), Scratch(w));
 }
 
-void VelocityCrossingsOntoG(Workspace& w, const RunState& s, float Const) {
+void VelocityMapOntoG(R3& from, R3& to, Workspace& w, const RunState& s, float Const) {
   const TimeGrid& V = s.V;
   const TimeGrid& G = s.G;
   if (GridsCoincide(s)) {
-    std::copy_n(w.ANMAPV.data(), G.NT * kSlice, w.VPNT.data());
+    std::copy_n(from.data(), G.NT * kSlice, to.data());
     return;
   }
-  CopyVtoVDn(1, G.XCBE, G.XCtbeg, G.XCtend, V.XCtbeg, V.XCtend, kNLngMax, kNLatMax, V.NT, G.NT, Const, Map(w.ANMAPV, V),
-             Map(w.VPNT, G), Scratch(w));
+  CopyVtoVDn(1, G.XCBE, G.XCtbeg, G.XCtend, V.XCtbeg, V.XCtend, kNLngMax, kNLatMax, V.NT, G.NT, Const, Map(from, V),
+             Map(to, G), Scratch(w));
 }
 
-void ErrorMap(R3& source, R3& target, const TimeGrid& g, float Const, float factor, Workspace& w) {
-  CopyDtoDVn(2, g.XCBE, g.XCtbeg, g.XCtend, g.XCtbeg, g.XCtend, kNLngMax, kNLatMax, g.NT, g.NT, Const, Map(source, g),
-             Map(target, g), Scratch(w));
+void ErrorMap(R3& map, R3& work, const TimeGrid& g, float Const, float factor, Workspace& w) {
+  // The map's own values are kept: the transfer on one grid fills the time
+  // holes of the last pass's crossings from the neighbouring map times.
+  std::copy_n(map.data(), static_cast<std::size_t>(g.NT) * kSlice, work.data());
+  CopyDtoDVn(2, g.XCBE, g.XCtbeg, g.XCtend, g.XCtbeg, g.XCtend, kNLngMax, kNLatMax, g.NT, g.NT, Const, Map(work, g),
+             Map(map, g), Scratch(w));
   for (int t = 1; t <= g.NT; ++t) {
-    if (!HasValid(target, t)) continue;
-    Grid(2, target, t, w);
-    ArrR4TimesConstant(-kSlice, Slice(target, t), factor, Slice(target, t));
+    if (!HasValid(map, t)) continue;
+    Grid(2, map, t, w);
+    ArrR4TimesConstant(-kSlice, Slice(map, t), factor, Slice(map, t));
   }
 }
 

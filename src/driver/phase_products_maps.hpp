@@ -37,14 +37,15 @@ void CompleteFilling(int kind, R3& map, const TimeGrid& g, float Const, Workspac
 // the map is copied.
 void VelocityOntoG(Workspace& w, const RunState& s, float Const, bool announce);
 
-// The velocity crossings ANMAPV carried onto the g-level grid, into VPNT (a
-// map the passes leave unused), for the coverage masking of the
-// high-resolution volumes.
-void VelocityCrossingsOntoG(Workspace& w, const RunState& s, float Const);
+// A map of the velocity grid (the velocity crossings or projected weights)
+// carried onto the g-level grid: a copy when the grids coincide, otherwise a
+// transfer with hole parameter Const.
+void VelocityMapOntoG(R3& from, R3& to, Workspace& w, const RunState& s, float Const);
 
-// The error maps of step 6: source carried into target on one grid, slices
-// with a valid value filled and multiplied by factor.
-void ErrorMap(R3& source, R3& target, const TimeGrid& g, float Const, float factor, Workspace& w);
+// An error map (crossings or weights of the last pass) of grid g: its time
+// holes filled from the neighbouring map times (through the work map work),
+// then every slice with a valid value filled and multiplied by factor.
+void ErrorMap(R3& map, R3& work, const TimeGrid& g, float Const, float factor, Workspace& w);
 
 // Every slice of DMAP (g-level grid) times factor, bad values left alone.
 void ScaleDensity(Workspace& w, const TimeGrid& g, float factor);

@@ -87,7 +87,7 @@ void DensityPreparation(Passes& ps) {
                  p.CONDT, p.ANDAYG, w.DTMP);
   }
   if (ps.s.bGphase) {
-    VelocityToGGrid(ps, w.VMAP, w.VMAPD, p.CONSTV);
+    TransferVelocityToG(ps, w.VMAP, w.VMAPD, p.CONSTV);
     FillWholeT(1, ps.ITER, p.NITERT, g.XCBE, kNLngMax, kNLatMax, g.NT, ps.NHOLEG, Map(w.VMAPD, g));
     MapFillSequence(ps, w.VMAPD, g, p.CONRD, p.CONDT, p.ANDAYG, w.DTMP);
   }
@@ -206,7 +206,7 @@ void RetraceForVelocity(Passes& ps) {
   const RunParameters& p = ps.p;
   Workspace& w = ps.w;
   const TimeGrid& v = ps.s.V;
-  DensityToVGrid(ps, w.DMAP, w.DMAPV, p.CONSTG);
+  TransferDensityToV(ps, w.DMAP, w.DMAPV, p.CONSTG);
   FillWholeT(0, ps.ITER, p.NITERT, v.XCBE, kNLngMax, kNLatMax, v.NT, ps.NHOLEV, Map(w.DMAPV, v));
   MapFillSequence(ps, w.DMAPV, v, p.CONRV, p.CONVT, p.ANDAYV, w.VZTMP);
   TraceWind(ps, v, 'V', w.VMAP, w.DMAPV);

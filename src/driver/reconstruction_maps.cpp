@@ -50,26 +50,32 @@ bool GridsCoincide(const RunState& s) {
          s.V.XCtbeg == s.G.XCtbeg && s.V.XCtend == s.G.XCtend;
 }
 
-void VelocityToGGrid(Passes& ps, R3& from, R3& to, float Const) {
+void TransferVelocityToG(Passes& ps, R3& from, R3& to, float Const) {
   const TimeGrid& v = ps.s.V;
   const TimeGrid& g = ps.s.G;
-  if (GridsCoincide(ps.s)) {
-    std::copy_n(from.data(), g.NT * kSlice, to.data());
-    return;
-  }
   CopyVtoVDn(1, g.XCBE, g.XCtbeg, g.XCtend, v.XCtbeg, v.XCtend, kNLngMax, kNLatMax, v.NT, g.NT, Const, Map(from, v),
              Map(to, g), ps.scratch);
 }
 
-void DensityToVGrid(Passes& ps, R3& from, R3& to, float Const) {
+void TransferDensityToV(Passes& ps, R3& from, R3& to, float Const) {
   const TimeGrid& v = ps.s.V;
   const TimeGrid& g = ps.s.G;
-  if (GridsCoincide(ps.s)) {
-    std::copy_n(from.data(), v.NT * kSlice, to.data());
-    return;
-  }
   CopyDtoDVn(1, v.XCBE, v.XCtbeg, v.XCtend, g.XCtbeg, g.XCtend, kNLngMax, kNLatMax, g.NT, v.NT, Const, Map(from, g),
              Map(to, v), ps.scratch);
+}
+
+void VelocityToGGrid(Passes& ps, R3& from, R3& to, float Const) {
+  if (GridsCoincide(ps.s))
+    std::copy_n(from.data(), ps.s.G.NT * kSlice, to.data());
+  else
+    TransferVelocityToG(ps, from, to, Const);
+}
+
+void DensityToVGrid(Passes& ps, R3& from, R3& to, float Const) {
+  if (GridsCoincide(ps.s))
+    std::copy_n(from.data(), ps.s.V.NT * kSlice, to.data());
+  else
+    TransferDensityToV(ps, from, to, Const);
 }
 
 void TraceWind(Passes& ps, const TimeGrid& g, char grid, R3& V, R3& D) {

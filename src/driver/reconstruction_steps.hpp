@@ -42,9 +42,12 @@ void FillSlice(R3& M, const TimeGrid& g, int n, float conr);
 // temporal filter cont / anday; scratch is the time-smoothing work map.
 void MapFillSequence(Passes& ps, R3& M, const TimeGrid& g, float conr, float cont, float anday, R3& scratch);
 // Velocity map of the V grid onto the G grid (VMAPD) and the density map of
-// the G grid onto the V grid (DMAPV): a copy when the grids coincide, a
-// transfer otherwise.
+// the G grid onto the V grid (DMAPV). The transfer interpolates in time and
+// fills the holes the map update left from the neighbouring map times, also
+// when the grids coincide; the ...Grid forms copy when the grids coincide.
 bool GridsCoincide(const RunState& s);
+void TransferVelocityToG(Passes& ps, R3& from, R3& to, float Const);
+void TransferDensityToV(Passes& ps, R3& from, R3& to, float Const);
 void VelocityToGGrid(Passes& ps, R3& from, R3& to, float Const);
 void DensityToVGrid(Passes& ps, R3& from, R3& to, float Const);
 // The kinematic model of grid g from velocity map V and density map D.

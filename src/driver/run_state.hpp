@@ -56,6 +56,9 @@ struct RunState {
   int NCoff = 0;
   // Observations in use: IPS at 1..NLV (1..NLG), in-situ after them.
   int NLV = 0, NLG = 0, N_INV = 0, N_ING = 0;
+  // IPS lines of sight in use: NLV (NLG), or 0 for a kind switched off for
+  // too few observations (its records stay in their places, removed).
+  int NLVEND = 0, NLGEND = 0;
   bool bVphase = false, bGphase = false;  // the velocity / density phase ran
   TimeGrid V, G;                          // velocity and g-level map time grids
   // The grid on which XCSHIFT, DVFACT and DDFACT were last traced ('V' or

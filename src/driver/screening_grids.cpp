@@ -57,6 +57,14 @@ void CopyGrid(Workspace& w, char to, const TimeGrid& from, TimeGrid& target, int
   target = GridViews(w, to, NT, from.XCtbeg, from.XCtend, from.IYRB, from.nDaysYr);
 }
 
+// IPS observations 1..n of one kind removed (bad value, not in use).
+void RemoveAll(View<float, 1> value, View<std::int32_t, 1> inUse, int n) {
+  for (int i = 1; i <= n; ++i) {
+    value(i) = BadR4();
+    inUse(i) = 0;
+  }
+}
+
 template <class T>
 void PrintNodes(const char* label, std::span<const T> values) {
   ListLine line;
@@ -102,8 +110,11 @@ void MakeTimeGrids(Screening& sc) {
   if (!haveV && !haveG) StopNoData();
   if (haveV) s.V = BuildGrid(sc, 'V', sc.NTV);
   if (haveG) s.G = BuildGrid(sc, 'G', sc.NTG);
-  if (!haveV || p.bOneShift) CopyGrid(w, 'V', s.G, s.V, sc.NTV);
+  // A kind without a grid takes the other's; one shift matrix per pass
+  // needs the velocity grid equal to the g-level grid, made (or taken) first.
+  if (!haveV) CopyGrid(w, 'V', s.G, s.V, sc.NTV);
   if (!haveG) CopyGrid(w, 'G', s.V, s.G, sc.NTG);
+  if (p.bOneShift) CopyGrid(w, 'V', s.G, s.V, sc.NTV);
 
   (ListLine() << " After MkTimes IYRBV, IYRBG, IdaybegV, IdaybegG" << s.V.IYRB << s.G.IYRB
               << static_cast<int>(s.V.XCtbeg) << static_cast<int>(s.G.XCtbeg))
@@ -125,23 +136,28 @@ void ApplyMinimumCounts(Screening& sc) {
   const int NLVMIN = p.bForecast ? p.NLVMIN / 2 : p.NLVMIN;
   const int NLGMIN = p.bForecast ? p.NLGMIN / 2 : p.NLGMIN;
   bool vOn = sc.bVcon, gOn = sc.bGcon;
+  // A kind with too few observations is switched off: its IPS observations
+  // are removed where they are, so that the in-situ points after them keep
+  // their places (the 1 AU density fit still reads the in-situ densities).
   if (sc.nValidV < NLVMIN && s.N_INV < NLVMIN) {
     (ListLine() << "There are too few (" << sc.nValidV + s.N_INV
                 << ") sources for a velocity deconvolution. NLV set to zero.")
         .Print();
-    s.NLV = 0;
+    RemoveAll(w.VOBS.view(), w.NBSV.view(), s.NLV);
     vOn = false;
   }
   if (sc.nValidG < NLGMIN && s.N_ING < NLGMIN) {
     (ListLine() << "There are too few (" << sc.nValidG + s.N_ING
                 << ") sources for a g-level deconvolution. NLG set to zero.")
         .Print();
-    s.NLG = 0;
+    RemoveAll(w.GOBS.view(), w.NBSG.view(), s.NLG);
     gOn = false;
   }
+  s.NLVEND = vOn ? s.NLV : 0;
+  s.NLGEND = gOn ? s.NLG : 0;
   if (!vOn && !gOn) {
     std::cout << " STOP!!!!!!!\n";
-    (ListLine() << "NLV =" << s.NLV << " NLG =" << s.NLG).Print();
+    (ListLine() << "NLV =" << s.NLVEND << " NLG =" << s.NLGEND).Print();
     std::cout << " There are too few sources for either a velocity\n"
               << " or a g-level deconvolution\n"
               << " You will need to set the lower limit of either the velocity\n"
@@ -152,7 +168,7 @@ void ApplyMinimumCounts(Screening& sc) {
   // The maps of the phases that run are built from their observations.
   if (gOn) ArrR4Bad(s.G.NT * kNLngMax * kNLatMax, w.DMAP.data());
   if (vOn) ArrR4Bad(s.V.NT * kNLngMax * kNLatMax, w.VMAP.data());
-  (ListLine() << "NLVEND =" << s.NLV << "NLGEND =" << s.NLG).Print();
+  (ListLine() << "NLVEND =" << s.NLVEND << "NLGEND =" << s.NLGEND).Print();
   sc.bVcon = vOn;
   sc.bGcon = gOn;
   s.bVphase = vOn && s.NLV > 0;

@@ -35,10 +35,10 @@ void Remove(float& value, std::int32_t& inUse) {
 }
 
 // The forecast cut-off over observations first..last of one kind: later
-// observations are removed; returns the number removed.
+// observations are removed, and the first removal names the last one kept;
+// returns the number removed.
 int CutOff(Screening& sc, int first, int last, View<float, 1> value, View<std::int32_t, 1> inUse,
-           View<std::int32_t, 1> year, View<double, 1> doy, View<std::string, 1> source, const char* text,
-           bool reportAtEnd) {
+           View<std::int32_t, 1> year, View<double, 1> doy, View<std::string, 1> source, const char* text) {
   LastValid lastValid;
   int removed = 0;
   for (int i = first; i <= last; ++i) {
@@ -50,8 +50,6 @@ int CutOff(Screening& sc, int first, int last, View<float, 1> value, View<std::i
       lastValid.Keep(source(i), doy(i), year(i));
     }
   }
-  // The in-situ lists always say which point was the last valid one.
-  if (reportAtEnd && last >= first) lastValid.Report(text);
   return removed;
 }
 
@@ -67,7 +65,7 @@ void ApplyLimits(Screening& sc) {
     if (w.VOBS(i) > p.VLIMM || w.VOBS(i) < p.VLIML) Remove(w.VOBS(i), w.NBSV(i));
   if (p.bForecast)
     CutOff(sc, 1, NLV, w.VOBS.view(), w.NBSV.view(), w.IYRSV.view(), w.DOYSV8.view(), w.SRCV.view(),
-           "The last valid IPS velocity LOS was ", false);
+           "The last valid IPS velocity LOS was ");
 
   // IPS g-levels, scaled by GLIMF before the limits.
   for (int i = 1; i <= NLG; ++i) {
@@ -78,19 +76,19 @@ void ApplyLimits(Screening& sc) {
   }
   if (p.bForecast)
     CutOff(sc, 1, NLG, w.GGOBS.view(), w.NBSG.view(), w.IYRSGG.view(), w.DOYSGG8.view(), w.SRCGG.view(),
-           "The last valid IPS g-level LOS was  ", false);
+           "The last valid IPS g-level LOS was  ");
 
   // In-situ velocities.
   if (p.bForecast)
     CutOff(sc, NLV + 1, NLV + sc.s.N_INV, w.VOBS.view(), w.NBSV.view(), w.IYRSV.view(), w.DOYSV8.view(),
-           w.SRCV.view(), "The last valid in-situ velocity was ", true);
+           w.SRCV.view(), "The last valid in-situ velocity was ");
 
   // In-situ densities: the cut-off, then the density limits in every mode.
   const int firstD = NLG + 1, lastD = NLG + sc.s.N_ING;
   int beyond = 0;
   if (p.bForecast)
     beyond = CutOff(sc, firstD, lastD, w.GGOBS.view(), w.NBSG.view(), w.IYRSGG.view(), w.DOYSGG8.view(),
-                    w.SRCGG.view(), "The last valid in-situ density was ", true);
+                    w.SRCGG.view(), "The last valid in-situ density was ");
   for (int i = firstD; i <= lastD; ++i) {
     const float d = w.GGOBS(i);
     if (!IsBad(d) && (d > p.DMAX || d < p.DMIN)) Remove(w.GGOBS(i), w.NBSG(i));

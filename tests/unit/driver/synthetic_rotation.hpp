@@ -43,8 +43,10 @@ inline float TrueVelocity(float xc, float latDeg) {
 }
 
 // The true maps, the observations as the readers leave them, and run
-// parameters for rotation 2070 (grid of nTdays one-day maps, passes NITERT).
-inline SyntheticRotation MakeSyntheticRotation(int nObs, int nTdays = 30, int NITERT = 8) {
+// parameters for a rotation (2070 unless told; grid of nTdays one-day maps
+// whose bins begin nMidHr hours after UT midnight, passes NITERT).
+inline SyntheticRotation MakeSyntheticRotation(int nObs, int nTdays = 30, int NITERT = 8, int rotation = 2070,
+                                               int nMidHr = 0) {
   SyntheticRotation r;
   r.w = std::make_unique<Workspace>();
   Workspace& w = *r.w;
@@ -62,7 +64,8 @@ inline SyntheticRotation MakeSyntheticRotation(int nObs, int nTdays = 30, int NI
   p.NLVMIN = p.NLGMIN = 100;
   p.NTV = p.NTG = nTdays;
   p.BSOURCE = false;
-  const int xc = 2070 - r.NCoff;
+  const int xc = rotation - r.NCoff;
+  p.NMIDHRV = p.NMIDHRG = nMidHr;
   p.XCrot = static_cast<float>(xc);
   p.XCbeg = static_cast<float>(xc) - 0.5f;
   p.XCend = static_cast<float>(xc) + 1.5f;
@@ -75,7 +78,7 @@ inline SyntheticRotation MakeSyntheticRotation(int nObs, int nTdays = 30, int NI
   std::vector<float> xcint(kNTMax), doys(kNTMax);
   std::vector<std::int32_t> iyr(kNTMax);
   Grid<float, 2> xcbe({2, kNTMax});
-  MkTimes(false, p.MJDcntr, 0, 1.0f, kNTMax, 3.0f, kNLngMax, kNCar, w.JDCar.data(), 0, nT, iYrRef, nDaysYr, xcintd,
+  MkTimes(false, p.MJDcntr, nMidHr, 1.0f, kNTMax, 3.0f, kNLngMax, kNCar, w.JDCar.data(), 0, nT, iYrRef, nDaysYr, xcintd,
           xcint, xcbe.view(), T1, T2, iyr, doys);
   r.nT = nT;
   const XcbeView XCBE(xcbe.data(), {2, nT});

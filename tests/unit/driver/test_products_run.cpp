@@ -44,6 +44,9 @@ class ProductsRun : public testing::Test {
     std::vector<std::string> answers = test::ReadLines(fs::path(SCINTOMO_SOURCE_DIR) / "examples/nagoya_velocity_gLevel.txt");
     answers[1] = "0";                // one pass
     answers[66] = "yes\n\nno";       // 3D files with holes: default intermediate count, no 1/r
+    // High-resolution volumes up to 0.2 AU, their densities limited to the
+    // cells that at least one line of sight crossed.
+    answers[68] = "yes\n\n0.2\nyes\n1\nno\nno";
     std::ofstream a(dir_ / "answers.txt");
     for (const std::string& line : answers) a << line << '\n';
   }
@@ -83,7 +86,6 @@ TEST_F(ProductsRun, UniformWindReadsBackFromTheVolumeFiles) {
   EXPECT_FALSE(Files("er1_").empty());
   EXPECT_FALSE(Files("er2_").empty());
   EXPECT_TRUE(Files("nv3f").empty());  // not asked for
-  EXPECT_TRUE(Files("nv3h").empty());
   const std::string marker = nv3d.front().substr(nv3d.front().size() - 5);
   for (const std::string& name : Files("")) {
     if (name.rfind("nv3", 0) == 0 || name.rfind("er", 0) == 0) {
@@ -140,6 +142,75 @@ TEST_F(ProductsRun, UniformWindReadsBackFromTheVolumeFiles) {
       }
     }
   }
+}
+
+// The values of one block (0 velocity, 1 density) of the T3D volume file
+// name at level k, as numbers; the flag value -9999.999 stays as it is.
+std::vector<double> Level(const std::vector<std::string>& lines, int nLng, int nLat, int nRad, int block, int k) {
+  std::vector<double> v;
+  std::size_t start = 0;
+  while (start < lines.size() && lines[start].rfind(";", 0) == 0) ++start;
+  const std::size_t perLine = lines[start].size() / 10;
+  const std::size_t perLevel = (static_cast<std::size_t>(nLng * nLat) + perLine - 1) / perLine;
+  const std::size_t first = start + static_cast<std::size_t>(block * nRad + (k - 1)) * perLevel;
+  for (std::size_t r = first; r < first + perLevel; ++r)
+    for (std::size_t c = 0; c + 10 <= lines[r].size(); c += 10) v.push_back(std::stod(lines[r].substr(c, 10)));
+  return v;
+}
+
+double ShareAbove(const std::vector<double>& v, double limit) {
+  return static_cast<double>(std::count_if(v.begin(), v.end(), [&](double x) { return x > limit; })) /
+         static_cast<double>(v.size());
+}
+
+// The error volumes hold the crossings and projected weights of the last
+// pass: the source surface is crossed by lines of sight over a good part of
+// every map time's range, never a negative count, and the velocity maps
+// (carried onto the g-level grid) agree with the density maps, both kinds
+// coming from the same Nagoya lines of sight. The high-resolution volumes
+// keep a density only where at least one line of sight crossed its source
+// cell, and every velocity.
+TEST_F(ProductsRun, ErrorVolumesCountCrossingsAndLimitTheHighResolutionDensities) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "whole runs of the program are left to the plain build";
+#endif
+  std::string output;
+  ASSERT_EQ(Run(output), 1) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
+  const auto er1 = Files("er1_"), er2 = Files("er2_"), hr = Files("nv3h");
+  ASSERT_FALSE(er1.empty());
+  ASSERT_EQ(er1.size(), er2.size());
+  ASSERT_FALSE(hr.empty());
+  for (std::size_t f = 0; f < er1.size(); ++f) {
+    const auto crossings = test::ReadLines(dir_ / "work" / er1[f]);
+    const auto weights = test::ReadLines(dir_ / "work" / er2[f]);
+    const std::vector<double> nV = Level(crossings, 109, 19, 31, 0, 1), nD = Level(crossings, 109, 19, 31, 1, 1);
+    const std::vector<double> wD = Level(weights, 109, 19, 31, 1, 1);
+    EXPECT_GT(ShareAbove(nD, 0.0), 0.2) << er1[f];
+    EXPECT_GT(ShareAbove(nV, 0.0), 0.2) << er1[f];
+    EXPECT_GT(ShareAbove(wD, 0.0), 0.2) << er2[f];
+    EXPECT_EQ(std::count_if(nD.begin(), nD.end(), [](double x) { return x < 0.0 && x != -9999.999; }), 0);
+    EXPECT_NEAR(ShareAbove(nV, 0.0), ShareAbove(nD, 0.0), 0.05) << er1[f];
+  }
+  std::size_t kept = 0, masked = 0;
+  for (std::size_t f = 0; f < hr.size(); f += 8) {
+    const auto lines = test::ReadLines(dir_ / "work" / hr[f]);
+    const std::vector<double> v = Level(lines, 433, 73, 5, 0, 1), d = Level(lines, 433, 73, 5, 1, 1);
+    // The density crossings mask densities, never velocities.
+    ASSERT_EQ(v.size(), d.size());
+    std::size_t velocityKeptWhereDensityMasked = 0;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      if (d[i] == -9999.999) {
+        ++masked;
+        velocityKeptWhereDensityMasked += v[i] != -9999.999;
+      } else {
+        ++kept;
+        EXPECT_NEAR(d[i], 5.0, 0.05) << hr[f];
+      }
+    }
+    EXPECT_GT(velocityKeptWhereDensityMasked, 0u) << hr[f];
+  }
+  EXPECT_GT(kept, masked / 10) << "kept " << kept << " masked " << masked;
+  EXPECT_GT(masked, 0u);
 }
 
 }  // namespace

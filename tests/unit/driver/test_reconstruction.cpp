@@ -108,7 +108,8 @@ TEST(Screening, TooFewVelocitiesLeaveADensityOnlyRun) {
       << out.substr(out.find("too few"), 200);
   EXPECT_FALSE(s.bVphase);
   EXPECT_TRUE(s.bGphase);
-  EXPECT_EQ(s.NLV, 0);
+  EXPECT_EQ(s.NLVEND, 0);  // the velocity records stay in their places, removed
+  EXPECT_EQ(r.w->NBSV(1), 0);
   EXPECT_TRUE(Has(out, "Summed model to observed density ratio"));
   EXPECT_FALSE(Has(out, "Summed model to observed velocity ratio"));
 }
