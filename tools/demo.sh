@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 answers=${1:-$root/examples/demo/demo_insitu.txt}
 rotation=${2:-2070}
 bash "$root/tools/install-deps.sh"
-bash "$root/tools/build.sh" build -DSCINTOMO_TESTS=OFF -DSCINTOMO_BENCH=OFF >/dev/null
+bash "$root/tools/build.sh" build --target scintomo --target scintomo_synth >/dev/null
 # Debian's python3 carries numpy and matplotlib.
 py=python3
 [ -x /usr/bin/python3 ] && py=/usr/bin/python3

@@ -11,7 +11,9 @@ if [ $# -eq 0 ]; then
   exec bash "$root/tools/demo.sh"
 fi
 bash "$root/tools/install-deps.sh"
-bash "$root/tools/build.sh" build -DSCINTOMO_TESTS=OFF -DSCINTOMO_BENCH=OFF
+# Only the program is built; the configuration of build/ (tests, benchmarks)
+# stays as the test command left it.
+bash "$root/tools/build.sh" build --target scintomo
 answers=$1
 # The bundled data tree stands for $DAT unless the caller has one.
 export DAT="${DAT:-$root/examples/data}"
