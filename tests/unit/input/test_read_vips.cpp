@@ -155,6 +155,8 @@ TEST_F(ReadVipsTest, SelectionRules) {
       {"maximum elongation on record 1", [&](ReadVipsParameters& p) { p.iEorW = -1; p.EloMax = E1; }, 1, 1},
       {"maximum elongation below it",
        [&](ReadVipsParameters& p) { p.iEorW = -1; p.EloMax = std::nextafter(E1, -up); }, 0, 0},
+      {"window end on record 2", [&](ReadVipsParameters& p) { p.XCend = XC2; }, 2, 1},
+      {"window end below record 2", [&](ReadVipsParameters& p) { p.XCend = std::nextafter(XC2, -up); }, 1, 1},
       {"window start on record 1", [&](ReadVipsParameters& p) { p.XCbeg = XC1; }, 2, 1},
       {"window start past record 1", [&](ReadVipsParameters& p) { p.XCbeg = std::nextafter(XC1, up); }, 1, 2},
       {"window start on record 2", [&](ReadVipsParameters& p) { p.XCbeg = XC2; }, 1, 2},
