@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "report/say.hpp"
 #include "files/file_fragments.hpp"
@@ -23,13 +25,40 @@ constexpr std::string_view kPathChars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.,*?/";
 constexpr std::size_t kPartMax = 128;
 
-// A path component may hold only the path characters, and its name part
-// (before the first ".") and type part at most 128 characters each.
-bool ComponentOk(std::string_view c) {
-  if (c.find_first_not_of(kPathChars) != std::string_view::npos) return false;
-  std::size_t dot = c.find('.');
-  std::size_t name = dot == std::string_view::npos ? c.size() : dot;
-  return name <= kPartMax && c.size() - name <= kPartMax;
+// A component as a message shows it: quoted, unprintable bytes as "?", and
+// cut after 40 characters (a message line holds 256).
+std::string Quoted(std::string_view c) {
+  std::string shown(c.substr(0, 40));
+  for (char& ch : shown)
+    if (static_cast<unsigned char>(ch) < ' ' || static_cast<unsigned char>(ch) >= 127) ch = '?';
+  return "\"" + shown + (c.size() > 40 ? "...\"" : "\"");
+}
+
+// What keeps a path component out of a search: its first character outside
+// the path characters, or a name part (before the first ".") or type part
+// longer than 128 characters; empty when the component is accepted.
+std::string ComponentFault(std::string_view c) {
+  const std::string quoted = Quoted(c);
+  if (const std::size_t at = c.find_first_not_of(kPathChars); at != std::string_view::npos) {
+    const auto byte = static_cast<unsigned char>(c[at]);
+    char shown[16];
+    if (byte > ' ' && byte < 127)
+      std::snprintf(shown, sizeof shown, "\"%c\"", byte);
+    else
+      std::snprintf(shown, sizeof shown, "0x%02X", byte);
+    return "character " + std::string(shown) + " (position " + std::to_string(at + 1) +
+           ") of path component " + quoted +
+           " is not accepted#(a path holds only letters, digits and - _ . , * ?)";
+  }
+  const std::size_t dot = c.find('.');
+  const std::size_t name = dot == std::string_view::npos ? c.size() : dot;
+  if (name > kPartMax)
+    return "name part of path component " + quoted + " is longer than " + std::to_string(kPartMax) +
+           " characters";
+  if (c.size() - name > kPartMax)
+    return "type part of path component " + quoted + " is longer than " + std::to_string(kPartMax) +
+           " characters";
+  return {};
 }
 
 bool IsDirectory(const std::string& path) {
@@ -41,6 +70,7 @@ bool IsDirectory(const std::string& path) {
 // name pattern (blank when the file name names a directory).
 struct Parsed {
   bool ok = true;
+  std::string fault;  // why the specification cannot be parsed
   std::string dir;
   std::string pattern;
 };
@@ -82,6 +112,7 @@ Parsed ParseSpec(std::string_view cSpec) {
     std::string home;
     if (iGetLogical("HOME", home) == 0) {
       out.ok = false;
+      out.fault = "\"~/\" needs the home directory, and HOME is not defined";
       out.dir = spec;
       return out;
     }
@@ -103,8 +134,9 @@ Parsed ParseSpec(std::string_view cSpec) {
     if (c == "..") {
       if (!base.empty()) base.pop_back();
     } else if (!c.empty() && c != ".") {
-      if (!ComponentOk(c)) {
+      if (std::string fault = ComponentFault(c); !fault.empty()) {
         out.ok = false;
+        out.fault = std::move(fault);
         out.dir = JoinDir(base) + std::string(c);
         return out;
       }
@@ -226,7 +258,7 @@ int iSearch(int iAct, std::string_view cSpec, std::string& cResult) {
     s.Reset();
     Parsed p = ParseSpec(cSpec);
     if (!p.ok) {
-      if (!quiet) Say("iSearch", "W", "error", "parsing " + cHideLogical(p.dir));
+      if (!quiet) Say("iSearch", "W", "error", "parsing " + cHideLogical(p.dir) + ":#" + p.fault);
       iSetFileSpec(cResult);
       return 2;
     }

@@ -102,13 +102,29 @@ TEST_F(Search, UnparsableAndMissingSpecifications) {
   tmp.Touch("f.dat");
   std::string result = "x";
   const std::string too_long(129, 'n');
-  for (std::string bad : {tmp.path() + "bad name/f.dat", tmp.path() + "f;rm -rf x", tmp.path() + "$(x)/f",
-                          tmp.path() + too_long + ".dat", tmp.path() + "n." + too_long}) {
+  // The refusal says which character of which component, or which part is
+  // too long, so that a user can tell why the search found nothing.
+  const struct {
+    std::string spec;
+    std::string why;
+  } cases[] = {
+      {tmp.path() + "IPS+ACE/ooty.????", "character \"+\" (position 4) of path component \"IPS+ACE\" is not accepted"},
+      {tmp.path() + "bad name/f.dat", "character 0x20 (position 4) of path component \"bad name\""},
+      {tmp.path() + "f;rm -rf x", "character \";\" (position 2) of path component \"f;rm -rf x\""},
+      {tmp.path() + "$(x)/f", "character \"$\" (position 1) of path component \"$(x)\""},
+      {tmp.path() + "d\tir/f", "character 0x09 (position 2) of path component \"d?ir\""},
+      {tmp.path() + too_long + ".dat", "name part of path component \"nnnnnnnn"},
+      {tmp.path() + "n." + too_long, "type part of path component \"n.nnnnnn"},
+  };
+  for (const auto& c : cases) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(iSearch(1, bad, result), 2) << bad;
+    EXPECT_EQ(iSearch(1, c.spec, result), 2) << c.spec;
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, "");
     EXPECT_EQ(out.rfind("%iSearch-W-error, parsing ", 0), 0u) << out;
+    // Say writes 80-column records: the report is searched with the breaks taken out.
+    std::erase(out, '\n');
+    EXPECT_NE(out.find(c.why), std::string::npos) << out;
   }
   testing::internal::CaptureStdout();
   EXPECT_EQ(iSearch(11, tmp.path() + "bad name/f.dat", result), 2);
