@@ -54,12 +54,16 @@ std::string ParseNagoyaRecord(std::string_view line, NagoyaRecord& rec) {
   return {};
 }
 
-int iReadNagoyan8(int iU, bool bFirst) {
+int iReadNagoyan8(int iU, bool bFirst, int iYrFile) {
   NagoyaKeptRecord& k = Kept();
   if (bFirst) k.iRec = 0;
   NagoyaRecord rec;
   if (!ReadNextIpsRecord("iReadNagoyan8", iU, k.iRec,
-                         [&rec](std::string_view line) { return ParseNagoyaRecord(line, rec); }))
+                         [&rec, iYrFile](std::string_view line) {
+                           std::string why = ParseNagoyaRecord(line, rec);
+                           if (why.empty()) why = OutsideFileYear(iYrFile, FullYear(rec.IY), rec.IM, rec.ID);
+                           return why;
+                         }))
     return 1;
   k.rec = rec;
   Format().WriteFrom(k.cRecord, rec.cSource, rec.IY, rec.IM, rec.ID, rec.UT, rec.DP, rec.IHLA,

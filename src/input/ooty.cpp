@@ -63,12 +63,16 @@ std::string ParseOotyRecord(std::string_view line, OotyRecord& rec) {
   return {};
 }
 
-int iReadOotyn8(int iU, bool bFirst) {
+int iReadOotyn8(int iU, bool bFirst, int iYrFile) {
   OotyKeptRecord& k = Kept();
   if (bFirst) k.iRec = 0;
   OotyRecord rec;
   if (!ReadNextIpsRecord("iReadOotyn8", iU, k.iRec,
-                         [&rec](std::string_view line) { return ParseOotyRecord(line, rec); }))
+                         [&rec, iYrFile](std::string_view line) {
+                           std::string why = ParseOotyRecord(line, rec);
+                           if (why.empty()) why = OutsideFileYear(iYrFile, 2000 + rec.IY, rec.IMO, rec.ID);
+                           return why;
+                         }))
     return 1;
   k.rec = rec;
   Format().WriteFrom(k.cRecord, rec.IY, rec.IMO, rec.ID, rec.UT, rec.cSource, rec.IRA50,

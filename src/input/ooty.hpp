@@ -38,9 +38,10 @@ struct OotyRecord {
 
 // Reads the next record of unit iU into the kept record and re-writes it in
 // its layout. A record that cannot be read (short, letters in a numeric
-// column, impossible date) is reported with its file and record number and
-// skipped; the reading goes on. 0 when a record was read, 1 at end of file.
-int iReadOotyn8(int iU, bool bFirst);
+// column, impossible date, a date outside the file's year iYrFile) is
+// reported with its file and record number and skipped; the reading goes on.
+// 0 when a record was read, 1 at end of file.
+int iReadOotyn8(int iU, bool bFirst, int iYrFile = 0);
 
 // Reduces the kept record to the observation fields (0 unusable, 1 filled,
 // 2 Earth past XCend).

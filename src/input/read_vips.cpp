@@ -175,6 +175,10 @@ int ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, const ReadVipsParameters&
   const IpsProcessInput in{par.nCar, par.JDCar, par.NCoff, par.XCend, par.RR};
   const int NLmax = std::min(par.NLmax, obs.capacity());
   int n = 0;
+  // Records in the window that found the arrays full: how many, and the
+  // files they are in.
+  int nLeft = 0;
+  std::string cLeftFirst, cLeftLast;
   bool bAnnounced = false;
   bool bFirstRead = false;
   IpsFields f;
@@ -201,7 +205,7 @@ int ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, const ReadVipsParameters&
         Say(kSource, "I", "Reading", LunFileName(st.iU));
         bAnnounced = true;
       }
-      if (iRead(st.iU, bFirstRead) != 0) {
+      if (iRead(st.iU, bFirstRead, st.iYear) != 0) {
         st.CloseFile();
         continue;
       }
@@ -216,9 +220,11 @@ int ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, const ReadVipsParameters&
     }
     if (!Selected(par, f)) continue;
     if (n >= NLmax) {
-      Say(kSource, "I", "NLmax", "Data arrays full: not all data processed");
-      st.bNewRecord = false;
-      break;
+      // The rest of the window is read on, only to count what is left out.
+      if (nLeft++ == 0) Say(kSource, "I", "NLmax", "Data arrays full: not all data processed");
+      cLeftLast = LunFileName(st.iU);
+      if (cLeftFirst.empty()) cLeftFirst = cLeftLast;
+      continue;
     }
     ++n;
     Store(obs, n, st.iYear, st.cFileOpen, f);
@@ -226,6 +232,12 @@ int ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, const ReadVipsParameters&
 
   st.CloseFile();
   st.nSave = 0;
+
+  if (nLeft > 0)
+    Say(kSource, "W", "NotRead",
+        cInt2Str(nLeft) + (nLeft == 1 ? " record" : " records") + " in the window from " + cLeftFirst +
+            (cLeftLast != cLeftFirst ? " to " + cLeftLast : std::string()) +
+            " not read:#the observation arrays hold " + cInt2Str(NLmax));
 
   Say(kSource, "I", "# obs",
       cInt2Str(n) + " sources in " + cFlt2Str(par.XCbeg + static_cast<float>(par.NCoff), -2) +

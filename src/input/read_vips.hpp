@@ -50,8 +50,11 @@ struct IpsFields {
 
 // Read callback: reads the next usable record of the open unit iU into the
 // site's kept record (bFirst: first read after opening, the record number
-// restarts at 1). 0 when a record was read, non-zero at end of file.
-using IpsReadFn = int (*)(int iU, bool bFirst);
+// restarts at 1). iYrFile is the year of the yearly file: a record dated in
+// another year, beyond the days that a yearly file may share with its
+// neighbours, is a bad record (0: any year). 0 when a record was read,
+// non-zero at end of file.
+using IpsReadFn = int (*)(int iU, bool bFirst, int iYrFile);
 
 // Process callback: turns the kept record into observation fields.
 // 0: unusable record (skip it); 1: fields filled; 2: the Earth is past
@@ -108,6 +111,11 @@ bool ReadNextIpsRecord(std::string_view source, int iU, int& iRec,
 // year iYr). Each returns what is wrong, or an empty text.
 std::string ShortRecord(std::size_t length, std::size_t columns);
 std::string InvalidDate(int iYField, int iYr, int iMon, int iDay);
+// A yearly file of year iYrFile holds the records of that year, and may hold
+// some of the December before and the January after (the year-end overlap);
+// what is wrong with a record of year iYr and month iMon, or an empty text.
+// iYrFile 0: any year.
+std::string OutsideFileYear(int iYrFile, int iYr, int iMon, int iDay);
 // A number the reduction uses must be finite and lie within [lo, hi] (an
 // infinite bound: no limit on that side); what is wrong with field `name`,
 // or an empty text.

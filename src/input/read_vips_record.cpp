@@ -63,6 +63,14 @@ std::string InvalidDate(int iYField, int iYr, int iMon, int iDay) {
   return "invalid date " + cInt2Str(iYField) + "/" + cInt2Str(iMon) + "/" + cInt2Str(iDay);
 }
 
+std::string OutsideFileYear(int iYrFile, int iYr, int iMon, int iDay) {
+  if (iYrFile == 0 || iYr == iYrFile || (iYr == iYrFile - 1 && iMon == 12) ||
+      (iYr == iYrFile + 1 && iMon == 1))
+    return {};
+  return "dated " + cInt2Str(iYr) + "/" + cInt2Str(iMon) + "/" + cInt2Str(iDay) +
+         ", outside the year " + cInt2Str(iYrFile) + " of its file";
+}
+
 std::string OutOfRange(std::string_view name, double value, double lo, double hi) {
   if (value >= lo && value <= hi && std::isfinite(value)) return {};
   if (!std::isfinite(value)) return std::string(name) + " " + cDbl2Str(value, 4) + " is not a number";

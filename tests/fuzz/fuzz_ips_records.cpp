@@ -21,7 +21,7 @@ void ReadAll(const std::string& file, IpsReadFn iRead, IpsProcessFn iProcess) {
   if (!bOpenFile(693 + 131072, iU, name, iRecl)) return;
   const IpsProcessInput in{2000, t.JDCar.data(), t.NCoff, 1990.0f, 0.1f};
   IpsFields f;
-  for (bool first = true; iRead(iU, first) == 0; first = false) iProcess(in, f);
+  for (bool first = true; iRead(iU, first, 2003) == 0; first = false) iProcess(in, f);
   iFreeLun(iU);
 }
 

@@ -109,7 +109,7 @@ inline int ReadOneRecord(const std::string& file, IpsReadFn iRead, IpsProcessFn 
   int iU = 0, iRecl = 0;
   if (!bOpenFile(693 + 131072, iU, cFile, iRecl)) return -1;
   int status = -1;
-  if (iRead(iU, true) == 0) {
+  if (iRead(iU, true, 0) == 0) {
     const IpsProcessInput in{2000, t.JDCar.data(), t.NCoff,
                              endAbs - static_cast<float>(t.NCoff), 0.1f};
     status = iProcess(in, f);

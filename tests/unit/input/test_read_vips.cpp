@@ -175,12 +175,17 @@ TEST_F(ReadVipsTest, SelectionRules) {
   }
 }
 
-TEST_F(ReadVipsTest, FullArraysStopTheReading) {
+TEST_F(ReadVipsTest, FullArraysKeepTheFirstAndCountTheRest) {
   ReadVipsParameters p = WindowParameters(nagoya, 2002.5f, 2004.5f);
   p.NLmax = 1;
   EXPECT_EQ(ReadNagoya(p), 1);
   EXPECT_NE(out.find("%ReadVIPSn-I-NLmax, Data arrays full: not all data processed"),
             std::string::npos) << out;
+  // What was left out is said, with the file and how many records.
+  EXPECT_NE(out.find("%ReadVIPSn-W-NotRead, 1 record in the window from "), std::string::npos) << out;
+  EXPECT_NE(out.find("/nagoya.2003 not read:-ReadVIPSn-W-NotRead, the observation arrays hold 1"),
+            std::string::npos)
+      << out;
   // The set's own capacity bounds a larger NLmax.
   ObservationStorage one(1);
   ::testing::internal::CaptureStdout();
@@ -228,6 +233,78 @@ TEST_F(ReadVipsTest, EachSiteFindsItsOwnFirstYear) {
   EXPECT_EQ(set.iRec(1), 1);
   EXPECT_EQ(set.iRec(2), 4);  // the unusable velocity and the letters skipped
   EXPECT_NE(out.find("ooty.2004, record 3:"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace scintomo
+
+namespace scintomo {
+namespace {
+
+// A yearly file whose first records are dated in another year: each such
+// record is skipped with the reader's warning, naming the file and the
+// record, and the file's good records are still read. A record of the
+// December before or the January after belongs to the year-end overlap
+// and is no bad record (the Nagoya record of January 2005 lies past the
+// window and ends the reading).
+TEST(ReadVipsFileYear, RecordsOfAnotherYearAreSkippedAndTheRestRead) {
+  const std::string ootyGood1 =
+      "   4 2 1  12.000  0235+164    2 35 10 16 10  0   2 38  7 15 25 32  89.90  0.100   400  12.5  0.812  1.100";
+  const std::string ootyGood2 =
+      "   4 2 2  12.000  0235+164    2 35 10 16 10  0   2 38  7 15 25 32  89.90  0.100   500  12.5  0.812  0.900";
+  const std::string nagoyaGood1 = "3C48      4 1 2  0.00 0.50   0   60  10  150 2011  450  25 1.20000";
+  const std::string nagoyaGood2 = "3C48      4 315  0.00 0.50   0   60  10  150 2014  450  25 1.20000";
+  // Ooty: the year field -1 (an impossible date) twice, then 99 (2099) five
+  // times, then a record of 31 December 2003. Nagoya: 49 (2049) five times
+  // and 1 January 2005.
+  auto with_year = [](std::string line, std::size_t at, const char* yy) { return line.replace(at, 2, yy); };
+  const std::string ootyDec = with_year(ootyGood1, 2, " 3").replace(4, 4, "1231");
+  const std::string nagoyaJan = with_year(nagoyaGood1, 9, " 5");
+  const struct {
+    const char* site;
+    const char* reader;
+    IpsReadFn iRead;
+    IpsProcessFn iProcess;
+    std::vector<std::string> lines;
+    std::vector<int> skipped;  // record numbers reported as outside the year
+    int n;                     // observations stored
+  } cases[] = {
+      {"ooty", "iReadOotyn8", iReadOotyn8, iProcessOotyn8,
+       {with_year(ootyGood1, 2, "-1"), with_year(ootyGood1, 2, "-1"), with_year(ootyGood1, 2, "99"),
+        with_year(ootyGood1, 2, "99"), with_year(ootyGood1, 2, "99"), with_year(ootyGood1, 2, "99"),
+        with_year(ootyGood1, 2, "99"), ootyDec, ootyGood1, ootyGood2},
+       {3, 4, 5, 6, 7},
+       3},
+      {"nagoya", "iReadNagoyan8", iReadNagoyan8, iProcessNagoyan8,
+       {with_year(nagoyaGood1, 9, "49"), with_year(nagoyaGood1, 9, "49"), with_year(nagoyaGood1, 9, "49"),
+        with_year(nagoyaGood1, 9, "49"), with_year(nagoyaGood1, 9, "49"), nagoyaGood1, nagoyaGood2, nagoyaJan},
+       {1, 2, 3, 4, 5},
+       2},
+  };
+  for (const auto& c : cases) {
+    ResetReadVIPS();
+    test::ScratchDir dir;
+    dir.Write(std::string(c.site) + ".2004", c.lines);
+    ObservationStorage storage(50);
+    const ObservationSet set = storage.Set();
+    ::testing::internal::CaptureStdout();
+    const int n = ReadVIPSn8(c.iRead, c.iProcess,
+                             test::WindowParameters(dir.Path() + "/" + c.site + ".????", 2005.0f, 2020.0f), set);
+    const std::string out = test::Joined(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(n, c.n) << c.site << "\n" << out;
+    for (int rec : c.skipped)
+      EXPECT_NE(out.find(std::string(c.site) + ".2004, record " + std::to_string(rec) + ":-" + c.reader +
+                         "-W-Skip, dated "),
+                std::string::npos)
+          << c.site << " record " << rec << "\n" << out;
+    // The -1 records are impossible dates, and the year-end overlap holds good records.
+    std::size_t reported = 0;
+    for (std::size_t at = out.find("outside the year 2004 of its file"); at != std::string::npos;
+         at = out.find("outside the year 2004 of its file", at + 1))
+      ++reported;
+    EXPECT_EQ(reported, c.skipped.size()) << c.site << "\n" << out;
+  }
+  ResetReadVIPS();
 }
 
 }  // namespace
