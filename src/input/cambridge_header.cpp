@@ -74,6 +74,15 @@ long UtStartMJD(const std::string& line, std::size_t at) {
   return std::lround(JD - 2400000.5);
 }
 
+// Whether the directory of the logical name holds maps matching mask, kept
+// as they are or compressed (mask + ".gz"): ReadG reads either.
+bool HasMaps(const std::string& logical, const std::string& mask) {
+  std::string found;
+  SetLog2Dir(-2, logical, mask, found);
+  if (found.empty()) SetLog2Dir(-2, logical, mask + ".gz", found);
+  return !found.empty();
+}
+
 }  // namespace
 
 std::string GipsyDirectory(std::string_view cLogical) {
@@ -95,11 +104,8 @@ void SetGipsy(std::string_view cLogical, std::string& cDir, std::int32_t& iEdite
   const bool own = !Translate(cLogical).empty();
   const std::string logical(own ? Trimmed(cLogical) : std::string_view("$DAT"));
   const std::string prefix = own ? "" : "cambridge/";
-  std::string found;
-  SetLog2Dir(-2, logical, prefix + "g?????.", found);
-  const bool unedited = !found.empty();
-  SetLog2Dir(-2, logical, prefix + "e?????.dat", found);
-  const bool edited = !found.empty();
+  const bool unedited = HasMaps(logical, prefix + "g?????.");
+  const bool edited = HasMaps(logical, prefix + "e?????.dat");
   if (edited == unedited) {
     std::int32_t answer = 0;
     AskWhat("Edited data, Unedited data$0$0", answer);

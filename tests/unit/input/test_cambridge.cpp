@@ -283,6 +283,26 @@ TEST(CambridgeSetGipsy, KindFromTheFilesPresentAndTheSpan) {
   EXPECT_NE(prompts.str().find("Edited data"), std::string::npos);
 }
 
+// Compressed maps only ("g48400..gz"): the scan finds them like plain ones,
+// so the kind is taken from them and nothing is asked.
+TEST(CambridgeSetGipsy, CompressedMapsAreFound) {
+  std::string dir;
+  std::int32_t iEdited = -1, first = 0, last = 0;
+  setenv("SCINTOMO_TEST_CAM", input_test::DataPath("cambridge/compressed").c_str(), 1);
+  std::istringstream in("\n");
+  std::ostringstream prompts;
+  AskSetStreams(in, prompts);
+  testing::internal::CaptureStdout();
+  SetGipsy("$SCINTOMO_TEST_CAM", dir, iEdited, first, last);
+  std::string out = testing::internal::GetCapturedStdout();
+  AskResetStreams();
+  std::erase(out, '\n');  // Say's 80-column records joined again
+  EXPECT_EQ(iEdited, 0) << out;
+  EXPECT_EQ(prompts.str().find("Edited data"), std::string::npos) << prompts.str();
+  EXPECT_NE(out.find("contains files matching g?????..gz"), std::string::npos) << out;
+  EXPECT_EQ(dir, input_test::DataPath("cambridge/compressed/"));
+}
+
 // Maps of the same kind in the current directory and in the logical's
 // directory: SetLog2Dir says both hold them and finds none, so the kind is
 // asked for instead of being taken silently from one of them.
