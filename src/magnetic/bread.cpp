@@ -68,9 +68,10 @@ int ReadTextMap(const std::string& file, View<float, 2> Z) {
   std::string name = file;
   int iU = 0, iRecl = 0;
   if (!bOpenFile(kReadText, iU, name, iRecl)) return 0;
+  // An unreadable map is left out by the caller; the run goes on.
   auto fail = [&](std::string_view text) {
     iFreeLun(iU);
-    Say("BRead_WSO", "E", "#" + file, text);
+    Say("BRead_WSO", "W", "#" + file, text);
     return 0;
   };
   std::string line;
@@ -139,8 +140,10 @@ int ReadFitsMap(const std::string& file, View<float, 2> Z) {
     return 0;
   }
   const int nRows = static_cast<int>(naxes[1]);
-  if (naxis != 2 || naxes[0] != kMapLngFile || (nRows != kRows70 && nRows != kRowsSine))
-    Say("BRead_WSO", "E", "Invalid", "dimensions: " + file);
+  if (naxis != 2 || naxes[0] != kMapLngFile || (nRows != kRows70 && nRows != kRowsSine)) {
+    Say("BRead_WSO", "W", "Invalid", "dimensions: " + file);  // left out by the caller
+    return 0;
+  }
   // The map's rotation and longitudes; not needed for placing the columns.
   for (const char* key : {"CARROT", "CARRLONG", "STEPLONG"}) {
     int value = 0, keyStatus = 0;

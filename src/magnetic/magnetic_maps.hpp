@@ -104,6 +104,10 @@ int BList_WSO_NOAA(std::string_view cFile, int iOffset, MapFileTimes& t);
 int BList_NSO_NOAA(std::string_view cFile, int iOffset, MapFileTimes& t);
 
 // ---- readers (one reader serves all three sources) ----
+// 1 when the map was read into Z; 0, with a warning naming the file, for a
+// map that cannot be opened or read (a FITS image of other dimensions, a
+// text map without its blocks or with a short block), which the callers
+// leave out.
 int BRead_WSO(std::string_view cFile, View<float, 2> Z, int& nLngF, int& nLatF);
 int BRead_WSO_NOAA(std::string_view cFile, View<float, 2> Z, int& nLngF, int& nLatF);
 int BRead_NSO_NOAA(std::string_view cFile, View<float, 2> Z, int& nLngF, int& nLatF);

@@ -227,25 +227,28 @@ TEST(BRead, PartialTextMapKeepsCoveredColumnsAndWarns) {
   }
 }
 
+// A map that cannot be read is refused with a warning naming it; the caller
+// leaves it out and the run goes on.
 TEST(BRead, RefusesFitsOfWrongSizeAndUnreadableText) {
   TempDir dir;
   test::WriteFitsMap(dir.path() + "wso2070.fts", test::TiltedDipole(0, 0), 31);
   ReadMap map;
   int nLngF = 0, nLatF = 0, status = -1;
   std::string out = Output([&] { BRead_WSO(dir.path() + "wso2070.fts", map.view(), nLngF, nLatF); }, &status);
-  EXPECT_EQ(status, 2);
-  EXPECT_NE(Joined(out).find("%BRead_WSO-E-Invalid, dimensions: " + dir.path() + "wso2070.fts"), std::string::npos) << out;
+  EXPECT_EQ(status, -1);
+  EXPECT_NE(Joined(out).find("%BRead_WSO-W-Invalid, dimensions: " + dir.path() + "wso2070.fts"), std::string::npos) << out;
 
   dir.Touch("empty.dat", "no blocks here\n");
   out = Output([&] { BRead_WSO(dir.path() + "empty.dat", map.view(), nLngF, nLatF); }, &status);
-  EXPECT_EQ(status, 2);
+  EXPECT_EQ(status, -1);
   EXPECT_NE(Joined(out).find("read error or empty file"), std::string::npos) << out;
 
   dir.Touch("short.dat", "CT2070:360  1 2 3 4 5 6 7 8\n 1 2 3\n");
   out = Output([&] { BRead_WSO(dir.path() + "short.dat", map.view(), nLngF, nLatF); }, &status);
-  EXPECT_EQ(status, 2);
+  EXPECT_EQ(status, -1);
+  EXPECT_NE(Joined(out).find("%BRead_WSO-W-"), std::string::npos) << out;
   EXPECT_NE(Joined(out).find("read error"), std::string::npos) << out;
-  EXPECT_EQ(LunFile(30), nullptr);  // the unit was released before the run ended
+  EXPECT_EQ(LunFile(30), nullptr);  // the unit was released
 }
 
 // Tomography grid of the read-back tests.
