@@ -1,6 +1,8 @@
 // The unit pool 30..40.
 #include "files/lun.hpp"
 
+#include <stdio.h>
+
 #include <cstring>
 
 #include "files/os.hpp"
@@ -45,7 +47,8 @@ void LunPool::Free(int iU, bool remove) {
   if (u->file != nullptr) std::fclose(u->file);
   // A decompressed copy has no name left to delete (its source is the
   // user's compressed file, never deleted here).
-  if ((remove || u->scratch) && !u->name.empty() && u->source.empty()) iOSDeleteFile(u->name);
+  if ((remove || u->scratch) && !u->name.empty() && u->source.empty() && !u->in_memory)
+    iOSDeleteFile(u->name);
   *u = Unit{};
 }
 
@@ -59,6 +62,23 @@ bool bGetLun(int& iU, std::string_view cFile) {
 int iFreeLun(int iU) {
   LunPool::Instance().Free(iU < 0 ? -iU : iU, iU < 0);
   return 0;
+}
+
+int iOpenMemory(std::string_view cName, std::string_view bytes) {
+  LunPool& pool = LunPool::Instance();
+  const int iU = pool.Take(cName);
+  if (iU == 0) return 0;
+  LunPool::Unit* u = pool.Find(iU);
+  u->in_memory = true;
+  // fmemopen reads the caller's bytes in place ("r" never writes to them).
+  static char empty = 0;
+  char* data = bytes.empty() ? &empty : const_cast<char*>(bytes.data());
+  u->file = ::fmemopen(data, bytes.size(), "r");
+  if (u->file == nullptr) {
+    pool.Free(iU, false);
+    return 0;
+  }
+  return iU;
 }
 
 int iScratchLun(int iU) {

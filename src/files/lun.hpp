@@ -27,6 +27,7 @@ class LunPool {
     std::FILE* file = nullptr;    // open stream, owned by the pool
     std::int64_t recl = 0;        // fixed record length in bytes, 0 when none
     bool formatted = true;
+    bool in_memory = false;       // reads a buffer: no file behind the name
   };
 
   static LunPool& Instance();
@@ -53,6 +54,11 @@ bool bGetLun(int& iU, std::string_view cFile);
 // when iU < 0 or the unit is scratch. Units outside 30..40 are ignored.
 // Returns 0, so that callers write iU = iFreeLun(iU).
 int iFreeLun(int iU);
+// Takes a unit whose text stream reads the bytes of a buffer, remembered
+// under cName for messages: a reader driven from memory instead of a file
+// (the fuzz targets). The bytes must stay in place while the unit is open;
+// freeing the unit deletes nothing. 0 when no unit is free.
+int iOpenMemory(std::string_view cName, std::string_view bytes);
 // Marks an open unit as scratch; returns iU.
 int iScratchLun(int iU);
 // Frees every unit 30..40, deleting scratch files.

@@ -68,6 +68,12 @@ void ReadGHD(std::int32_t iMJD, int iU, std::string_view cFile, bool& bMap, floa
 void ReadG(std::string_view cDir, std::int32_t iType, int nCar, std::int32_t iMJD,
            const double* JDCar, float RR, float V, float gPower, std::int32_t& iStatus,
            float& XCmin, float& XCmax, GipsyCells& cells, std::string& cMessage);
+// The reading of ReadG from a unit that is already open (the file's map of
+// day iMJD, named file in messages); the unit stays open. ReadG opens the
+// file and calls it; a reader driven from memory calls it directly.
+void ReadGUnit(int iU, std::string_view file, std::int32_t iType, int nCar, std::int32_t iMJD,
+               const double* JDCar, float RR, float V, float gPower, std::int32_t& iStatus,
+               float& XCmin, float& XCmax, GipsyCells& cells, std::string& cMessage);
 
 // Selection and run settings of ReadGIPS8.
 struct GipsyWindow {

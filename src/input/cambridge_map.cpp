@@ -122,6 +122,18 @@ void ReadG(std::string_view cDir, std::int32_t iType, int nCar, std::int32_t iMJ
   int iU = 0, iRecl = 0;
   if (!bOpenFile(693 + 131072, iU, opened, iRecl)) return;
   const MapUnit unit(iU);
+  ReadGUnit(iU, file, iType, nCar, iMJD, JDCar, RR, V, gPower, iStatus, XCmin, XCmax, cells, cMessage);
+}
+
+void ReadGUnit(int iU, std::string_view file, std::int32_t iType, int nCar, std::int32_t iMJD,
+               const double* JDCar, float RR, float V, float gPower, std::int32_t& iStatus,
+               float& XCmin, float& XCmax, GipsyCells& cells, std::string& cMessage) {
+  if (iType != 0 && iType != 1) Say("ReadG", "E", "INVTYP", "invalid type: must be 0/1");
+  const bool edited = iType == 1;
+  const std::string name = (edited ? "e" : "g") + cInt2Str(iMJD, 5, 5) + (edited ? ".dat" : ".");
+  ClearCells(cells);
+  XCmin = XCmax = BadR4();
+  cMessage = name;
   iStatus = 3;
 
   float P3 = 0.0f, P4 = 0.0f;

@@ -60,8 +60,12 @@ int iFltArr(std::string_view cFile, std::string_view cType, float Scale, float O
   ArrayUnit unit;
   int iRecl = 0;
   if (!bOpenFile(693, unit.iU, opened, iRecl)) return 0;
-  const int in = unit.iU;
+  return iFltArrUnit(unit.iU, file, Scale, Offset, nx, ny, Array);
+}
 
+int iFltArrUnit(int in, std::string_view cFile, float Scale, float Offset, int& nx, int& ny,
+                std::span<float> Array) {
+  const std::string file(Trimmed(cFile));
   std::string line;
   std::vector<float> values;
   if (!NextDataLine(in, line)) {

@@ -23,5 +23,10 @@ namespace scintomo {
 // be determined.
 int iFltArr(std::string_view cFile, std::string_view cType, float Scale, float Offset, int& nx,
             int& ny, std::span<float> Array);
+// The reading of an ASCII array of iFltArr from a text unit that is already
+// open (named cFile in messages); the unit stays open. For readers driven
+// from memory.
+int iFltArrUnit(int iU, std::string_view cFile, float Scale, float Offset, int& nx, int& ny,
+                std::span<float> Array);
 
 }  // namespace scintomo

@@ -72,6 +72,12 @@ const InsituLayout& InsituLayoutCELIAS8R_d();
 void ReadInsitu(const InsituLayout& layout, std::string_view cWild, int nCar, const double* JDCar,
                 float XCbeg, float XCend, float ValMax, float ValMin, float RR, int n, int& nAdd,
                 const ObservationSet& obs);
+// The reading of one file of ReadInsitu from a unit that is already open
+// (named file in messages; the real-time file with its header lines); the
+// unit stays open. For readers driven from memory.
+void ReadInsituUnit(const InsituLayout& layout, int iU, std::string_view file, int nCar,
+                    const double* JDCar, float XCbeg, float XCend, float ValMax, float ValMin, float RR,
+                    int n, int& nAdd, const ObservationSet& obs);
 
 // The ten readers (NCoff is accepted for the callers' sake and not used).
 void ReadACE8_v(std::string_view cWild, int nCar, const double* JDCar, float XCbeg, float XCend,

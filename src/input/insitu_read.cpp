@@ -154,6 +154,26 @@ void ReadFile(const InsituLayout& L, int iU, const std::string& file, int nCar,
   tally.unreadable += unreadable;
 }
 
+// Reads the samples of one open unit: of the real-time file after its four
+// header lines, the first of which is echoed.
+void ReadUnit(const InsituLayout& L, int iU, const std::string& file, int nCar, const double* JDCar,
+              float XCbeg, float XCend, float ValMax, float ValMin, float RR, int n, int& nAdd,
+              const ObservationSet& obs, Tally& tally) {
+  if (L.realTime) {
+    std::string header;
+    for (int h = 0; h < 4 && bReadLine(iU, header); ++h)
+      if (h == 0) std::cout << ' ' << header.substr(0, 19) << '\n';
+  }
+  ReadFile(L, iU, file, nCar, JDCar, XCbeg, XCend, ValMax, ValMin, RR, n, nAdd, obs, tally);
+}
+
+void ReportUntraceable(const InsituLayout& L, const Tally& tally) {
+  if (tally.untraceable > 0)
+    Say(L.routine, "W", "NoTrace",
+        cInt2Str(tally.untraceable) +
+            " samples with a velocity of 0 km/s or less skipped: no traceback possible");
+}
+
 // Opens a data file on a unit of the pool (".gz" read through a copy); 0
 // with a warning naming the file when it cannot be read.
 int OpenDataFile(const InsituLayout& L, const std::string& file) {
@@ -228,19 +248,19 @@ void ReadInsitu(const InsituLayout& L, std::string_view cWild, int nCar, const d
       if (k > 0) break;        // the last year is missing
       continue;                // the first year is missing: try the last
     }
-    if (L.realTime) {
-      std::string header;
-      for (int h = 0; h < 4 && bReadLine(iU, header); ++h)
-        if (h == 0) std::cout << ' ' << header.substr(0, 19) << '\n';
-    }
-    ReadFile(L, iU, files[k], nCar, JDCar, XCbeg, XCend, ValMax, ValMin, RR, n, nAdd, obs, tally);
+    ReadUnit(L, iU, files[k], nCar, JDCar, XCbeg, XCend, ValMax, ValMin, RR, n, nAdd, obs, tally);
     iU = iFreeLun(iU);
   }
-  if (tally.untraceable > 0)
-    Say(L.routine, "W", "NoTrace",
-        cInt2Str(tally.untraceable) +
-            " samples with a velocity of 0 km/s or less skipped: no traceback possible");
+  ReportUntraceable(L, tally);
   std::cout << ' ' << L.countText << std::setw(12) << nAdd << "\n\n";
+}
+
+void ReadInsituUnit(const InsituLayout& L, int iU, std::string_view file, int nCar,
+                    const double* JDCar, float XCbeg, float XCend, float ValMax, float ValMin, float RR,
+                    int n, int& nAdd, const ObservationSet& obs) {
+  Tally tally;
+  ReadUnit(L, iU, std::string(file), nCar, JDCar, XCbeg, XCend, ValMax, ValMin, RR, n, nAdd, obs, tally);
+  ReportUntraceable(L, tally);
 }
 
 }  // namespace scintomo

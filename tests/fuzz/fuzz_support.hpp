@@ -1,5 +1,6 @@
-// Shared set-up of the fuzz targets: a scratch directory of the process,
-// the Carrington table of a run, and a run that must not end.
+// Shared set-up of the fuzz targets: a scratch directory of the process with
+// files held in memory, the Carrington table of a run, quiet messages, and a
+// run that must not end.
 //
 // Each target defines LLVMFuzzerTestOneInput. It is built two ways: with
 // clang's libFuzzer (tools/fuzz.sh), and as a plain program that replays the
@@ -7,13 +8,14 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <streambuf>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -42,13 +44,29 @@ inline const std::string& ScratchDirectory() {
   return dir;
 }
 
-// Writes the bytes to name in the scratch directory; the full name.
-inline std::string WriteInput(const std::string& name, std::string_view bytes) {
-  const std::string file = ScratchDirectory() + name;
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                static_cast<std::streamsize>(bytes.size()));
-  return file;
-}
+// A file of the scratch directory whose contents live in memory: the name
+// is a link, made once, to an anonymous memory file that each input
+// rewrites. For readers that open their input by name (a name whose form
+// they read, a FITS library that opens paths); no file is created per input.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const std::string& name) : path_(ScratchDirectory() + name) {
+    fd_ = ::memfd_create(name.c_str(), 0);
+    if (fd_ < 0 || ::symlink(("/proc/self/fd/" + std::to_string(fd_)).c_str(), path_.c_str()) != 0)
+      std::abort();
+  }
+  // The bytes become the whole file; its name.
+  const std::string& Write(std::string_view bytes) const {
+    if (::ftruncate(fd_, 0) != 0 ||
+        ::pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+      std::abort();
+    return path_;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
 
 // The run's Carrington table: 2000 rotations from 1985 day 1.0.
 struct Table {
@@ -68,18 +86,29 @@ struct Table {
 
 // Standard output (where Say writes) is swallowed while a reader runs, and
 // only warnings and informational messages are silenced, so an error still
-// ends the run by throwing RunEnd.
+// ends the run by throwing RunEnd. Set up once per process: nothing is
+// opened per input.
 class Quiet {
  public:
-  Quiet() : old_(std::cout.rdbuf(sink_.rdbuf())) { ::setenv("LIB__SIGNAL_QUIET", "WI", 1); }
+  Quiet() : old_(std::cout.rdbuf(&Sink())) {
+    static const bool silenced = ::setenv("LIB__SIGNAL_QUIET", "WI", 1) == 0;
+    (void)silenced;
+  }
   ~Quiet() {
     std::cout.rdbuf(old_);
-    ::unsetenv("LIB__SIGNAL_QUIET");
     iFreeAllLun();
   }
 
  private:
-  std::ofstream sink_{"/dev/null"};
+  // A stream buffer that drops everything written to it.
+  struct NullBuffer : std::streambuf {
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  };
+  static NullBuffer& Sink() {
+    static NullBuffer sink;
+    return sink;
+  }
   std::streambuf* old_;
 };
 
