@@ -34,6 +34,23 @@ static double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// Wall time of a plain write of the given number of bytes into a new file
+// in the current directory, in chunks of 1 MB: what the disk alone needs.
+static double PlainWriteSeconds(std::uintmax_t bytes) {
+  std::vector<char> chunk(1 << 20, '7');
+  const auto t0 = Clock::now();
+  std::FILE* f = std::fopen("plain_write.dat", "wb");
+  for (std::uintmax_t done = 0; f && done < bytes;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(chunk.size(), bytes - done));
+    if (std::fwrite(chunk.data(), 1, n, f) != n) break;
+    done += n;
+  }
+  if (f) std::fclose(f);
+  const double s = Seconds(t0);
+  std::filesystem::remove("plain_write.dat");
+  return s;
+}
+
 int main() {
   // ---- F10.4 values ----
   const EditDescriptor f104 = RecordFormat("(F10.4)").items().front();
@@ -126,10 +143,12 @@ int main() {
         std::filesystem::remove(e.path());
       }
     }
+    double bestPlain = 1e30;
+    for (int rep = 0; rep < 2; ++rep) bestPlain = std::min(bestPlain, PlainWriteSeconds(bytes));
     std::printf("high-resolution volume %dx%dx%d, %d thread(s): %.3f s computed and written (processor time %.3f s),"
-                " %.1f MB, %.0f MB/s\n",
+                " %.1f MB, %.0f MB/s; a plain write of the same bytes: %.3f s; ratio %.2f\n",
                 nLngH, nLatH, nRadH, threads, bestVolume, bestVolumeCpu, static_cast<double>(bytes) / 1e6,
-                static_cast<double>(bytes) / 1e6 / bestVolume);
+                static_cast<double>(bytes) / 1e6 / bestVolume, bestPlain, bestVolume / bestPlain);
   }
   std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
