@@ -216,12 +216,20 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
     }
   }
 
+  // Every row of every level is computed from the input values alone, so the
+  // rows run on OpenMP threads, each with sums of its own.
   std::vector<float> work(map, map + total);
-  std::vector<double> sumValue(nLng), sumWeight(nLng);
   const int R = tab->rowHalf;
   const int K = tab->levHalf;
-  for (int k = 1; k <= nLev; ++k) {
-    for (int j = 1; j <= nLat; ++j) {
+  const int nRows = nLat * nLev;
+  const bool worthThreads = static_cast<double>(total) * (2 * R + 1) * (2 * tab->pad + 1) > 2.0e5;
+#pragma omp parallel if (worthThreads)
+  {
+    std::vector<double> sumValue(nLng), sumWeight(nLng);
+#pragma omp for schedule(static)
+    for (int row = 0; row < nRows; ++row) {
+      const int k = row / nLat + 1;
+      const int j = row % nLat + 1;
       float* in = map + (k - 1) * nPlane + static_cast<std::size_t>(j - 1) * nLng;
       const auto wanted = [&](int l0) {
         return units == 1 || (units == 0 ? !IsBad(in[l0]) : IsBad(in[l0]));

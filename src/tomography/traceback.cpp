@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <omp.h>
+
 #include "report/say.hpp"
 #include "numerics/array_ops.hpp"
 #include "numerics/bad_values.hpp"
@@ -19,6 +21,15 @@ namespace scintomo {
 namespace {
 
 constexpr float kTol = 2.0e-5f;
+
+// The scratch rows of one thread: five (nLng, nT) planes, the landing
+// positions along longitude and time and the source densities of a row.
+struct RowWork {
+  float* plane[5] = {};
+  float* xLand = nullptr;
+  float* tLand = nullptr;
+  float* dRow = nullptr;
+};
 
 // One cell of bilinear interpolation on an (nx, ny) plane, laid out exactly as
 // FLINT (2 dimensions, tolerance kTol) forms it, so that several planes can be
@@ -200,14 +211,31 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
   // One latitude row of (nLng, nT) values, contiguous: XLTTMP planes 1 to 5
   // and the landing positions. During the interaction plane 1 holds the source
   // density of each parcel, plane 2 its velocity and plane 3 its DDFACT; the
-  // back-trace then refills all five planes.
+  // back-trace then refills all five planes. The latitude rows of a level are
+  // independent: they run on OpenMP threads, the first thread in the caller's
+  // work arrays, every other one in rows of its own.
   const std::ptrdiff_t ld = nLng;
   const auto rowAt = [&](int l, int n) { return (l - 1) + (n - 1) * ld; };
-  float* plane[5];
-  for (int c = 0; c < 5; ++c) plane[c] = XLTTMP.at(1, 1, c + 1);
-  float* xLand = XLTMP.at(1, 1);
-  float* tLand = XLTMPT.at(1, 1);
-  float* dRow = DTMPT.at(1, 1);
+  const std::size_t nRow = static_cast<std::size_t>(nLng) * nT;
+  const int nThreads = std::max(1, omp_get_max_threads());
+  std::vector<RowWork> rowWork(static_cast<std::size_t>(nThreads));
+  std::vector<std::vector<float>> ownRows(static_cast<std::size_t>(nThreads));
+  for (int t = 0; t < nThreads; ++t) {
+    RowWork& rw = rowWork[static_cast<std::size_t>(t)];
+    if (t == 0) {
+      for (int c = 0; c < 5; ++c) rw.plane[c] = XLTTMP.at(1, 1, c + 1);
+      rw.xLand = XLTMP.at(1, 1);
+      rw.tLand = XLTMPT.at(1, 1);
+      rw.dRow = DTMPT.at(1, 1);
+      continue;
+    }
+    std::vector<float>& own = ownRows[static_cast<std::size_t>(t)];
+    own.resize(8 * nRow);
+    for (int c = 0; c < 5; ++c) rw.plane[c] = own.data() + c * nRow;
+    rw.xLand = own.data() + 5 * nRow;
+    rw.tLand = own.data() + 6 * nRow;
+    rw.dRow = own.data() + 7 * nRow;
+  }
 
   for (int k = 1; k <= nRad - 1; ++k) {
     const int cur = (k - 1) % 2 + 1;
@@ -220,7 +248,13 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     const int tMin = WindowSteps(h * B / VUL, nT);
     const int tMax = WindowSteps(h * B / VLL + 1.0, nT);
 
+#pragma omp parallel for schedule(static) num_threads(nThreads)
     for (int j = 1; j <= nLat; ++j) {
+      const RowWork& rw = rowWork[static_cast<std::size_t>(omp_get_thread_num())];
+      float* const* plane = rw.plane;
+      float* xLand = rw.xLand;
+      float* tLand = rw.tLand;
+      float* dRow = rw.dRow;
       // Forward: where and when every parcel of the row reaches the next level,
       // and the source density at its source-surface origin.
       float* rho = plane[0];
@@ -313,7 +347,9 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     // Back-trace: every node of the next level follows its wind back to the
     // current level and adds the step to the shifts there; the change factors
     // follow from the velocity ratio (mass flux conserved along the flow).
+#pragma omp parallel for schedule(static) num_threads(nThreads)
     for (int j = 1; j <= nLat; ++j) {
+      float* const* plane = rowWork[static_cast<std::size_t>(omp_get_thread_num())].plane;
       for (int n = 1; n <= nT; ++n) {
         const float* src[5] = {XCSHIFT.at(1, j, k, n, 1), VTMP.at(1, j, n, cur),
                                XCSHIFT.at(1, j, k, n, 3), DVFACT.at(1, j, k, n),

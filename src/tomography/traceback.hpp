@@ -28,7 +28,8 @@ inline constexpr float kTraceB0 = 1731.4573f;
 // per map; RRS: source-surface distance and dR the level step (AU). A level
 // map that no parcel reaches is replaced around the middle time by SPEED
 // (km/s) and by copies of its neighbours outward; fewer than one level ends
-// the run. Runs on one thread; every output level is rewritten.
+// the run. The latitude rows of a level run on OpenMP threads, with the same
+// result for any number of them; every output level is rewritten.
 void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE, int nLng,
                  int nLat, int nRad, int nT, float SPEED, View<const float, 3> VMAP,
                  View<const float, 3> DMAPV, View<float, 5> XCSHIFT, View<float, 4> DVFACT,

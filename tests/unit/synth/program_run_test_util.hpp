@@ -17,11 +17,13 @@ struct ProgramRun {
 };
 
 // Runs the program in work (which must exist) with DAT=dat and the answers;
-// words are further command-line words (already quoted for the shell).
+// words are further command-line words (already quoted for the shell), env
+// further environment settings ("NAME=value ...").
 inline ProgramRun RunProgram(const std::filesystem::path& work, const std::string& dat,
-                             const std::filesystem::path& answers, const std::string& words = "") {
+                             const std::filesystem::path& answers, const std::string& words = "",
+                             const std::string& env = "") {
   const std::filesystem::path out = work.parent_path() / "output.txt";
-  const std::string command = "cd '" + work.string() + "' && DAT='" + dat + "' '" + SCINTOMO_EXE + "' " + words +
+  const std::string command = "cd '" + work.string() + "' && " + env + " DAT='" + dat + "' '" + SCINTOMO_EXE + "' " + words +
                               " < '" + answers.string() + "' > '" + out.string() + "' 2>&1";
   ProgramRun run;
   run.raw = std::system(command.c_str());
