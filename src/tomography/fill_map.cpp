@@ -1,6 +1,8 @@
 // FillMapL, FillMaptn and FillWholeT: filling maps along Carrington longitude
 // across rotations and from the other map times.
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
@@ -47,6 +49,53 @@ void FillPoleRows(int Mode, int nLng, int nLat, const View<float, 2>& map) {
   }
 }
 
+// Weight of the same longitude k rotations away in FillMapL.
+float RotationWeight(int k, int P, float Width) {
+  return Width > 0.0f ? GaussWeight(static_cast<float>(k * P) / Width) : 0.0f;
+}
+
+// Rotations in a map from XCbeg to XCend, and grid steps per rotation.
+void Rotations(float XCbeg, float XCend, int nLng, int& R, int& P) {
+  R = static_cast<int>(XCend + 0.1f - XCbeg);
+  if (R < 1) R = 1;
+  P = nLng / R;
+}
+
+// True when FillMapL gives every other rotation within the map a weight.
+bool EveryRotationWeighs(float XCbeg, float XCend, int nLng, float Width) {
+  int R = 0, P = 0;
+  Rotations(XCbeg, XCend, nLng, R, P);
+  if (P < 1 || R >= 64) return false;
+  for (int k = 1; k <= R; ++k)
+    if (!(RotationWeight(k, P, Width) > 0.0f)) return false;
+  return true;
+}
+
+// Row F of n values at the fractional index P, as FLINT interpolates it in
+// one dimension with bad values (tolerance 2.0e-5).
+float RowValueAt(const float* F, int n, float P) {
+  if (n == 1) return F[0];
+  if (!(P >= 0.0f && P <= static_cast<float>(n + 1))) return BadR4();
+  int i = static_cast<int>(P);
+  if (i < 1) i = 1;
+  if (i > n - 1) i = n - 1;
+  float f = P - static_cast<float>(i);
+  if (std::abs(f) < 2.0e-5f) {
+    f = 0.0f;
+  } else if (std::abs(f - 1.0f) < 2.0e-5f) {
+    f = 1.0f;
+  }
+  const float w[2] = {1.0f - f, f};
+  float sum = 0.0f;
+  for (int c = 0; c < 2; ++c) {
+    if (w[c] == 0.0f) continue;
+    const float v = F[i - 1 + c];
+    if (IsBad(v)) return BadR4();
+    sum += w[c] * v;
+  }
+  return sum;
+}
+
 }  // namespace
 
 void FillMapL(int Mode, float XCbeg, float XCend, int nLng, int nLat, float Width,
@@ -56,15 +105,13 @@ void FillMapL(int Mode, float XCbeg, float XCend, int nLng, int nLat, float Widt
     FillPoleRows(Mode, nLng, nLat, Map);
     return;
   }
-  int R = static_cast<int>(XCend + 0.1f - XCbeg);
-  if (R < 1) R = 1;
-  const int P = nLng / R;
+  int R = 0, P = 0;
+  Rotations(XCbeg, XCend, nLng, R, P);
   if (P < 1) return;
   // Weights of the same longitude k rotations away.
   float weight[64];
   const int kMax = R < 64 ? R : 63;
-  for (int k = 1; k <= kMax; ++k)
-    weight[k] = Width > 0.0f ? GaussWeight(static_cast<float>(k * P) / Width) : 0.0f;
+  for (int k = 1; k <= kMax; ++k) weight[k] = RotationWeight(k, P, Width);
 
   for (int l = 1; l <= nLng; ++l) {
     for (int j = 1; j <= nLat; ++j) {
@@ -101,14 +148,27 @@ void FillMaptn(int Time, View<const float, 2> XCBE, int nLng, int nLat, int nT, 
   const float g = span != 0.0f ? static_cast<float>(nLng) / span : 0.0f;
   const int nFirst = Time >= 1 && Time <= nT ? Time : 1;
   const int nLast = Time >= 1 && Time <= nT ? Time : nT;
+  // Weight of the map d time steps away, d = -(nT - 1) .. nT - 1.
+  std::vector<float> timeWeight(static_cast<std::size_t>(2 * nT + 1));
+  for (int d = -nT; d <= nT; ++d)
+    timeWeight[static_cast<std::size_t>(d + nT)] = Const > 0.0f ? GaussWeight(static_cast<float>(d) / Const) : 0.0f;
   for (int n = nFirst; n <= nLast; ++n) {
     View<float, 2> map(Map.at(1, 1, n), {nLng, nLat});
+    // The rotations fill a row independently of the others. When every other
+    // rotation within reach has a weight, one pass leaves nothing more for a
+    // second pass to fill, so after a point is filled from the other times
+    // only its own row needs the rotations again.
+    const bool rowsSettle = EveryRotationWeighs(XCBE(1, n), XCBE(2, n), nLng, g);
     bool changed = true;  // the map changed since the rotations last filled it
+    int changedRow = 0;   // the one row that changed (0: any row may have)
     for (int j = 1; j <= nLat; ++j) {
       for (int l = 1; l <= nLng; ++l) {
         if (!IsBad(map(l, j))) continue;
         if (changed) {
-          FillMapL(0, XCBE(1, n), XCBE(2, n), nLng, nLat, g, map);
+          if (changedRow > 0 && rowsSettle)
+            FillMapL(0, XCBE(1, n), XCBE(2, n), nLng, 1, g, View<float, 2>(&map(1, changedRow), {nLng, 1}));
+          else
+            FillMapL(0, XCBE(1, n), XCBE(2, n), nLng, nLat, g, map);
           changed = false;
           if (!IsBad(map(l, j))) continue;
         }
@@ -119,10 +179,9 @@ void FillMaptn(int Time, View<const float, 2> XCBE, int nLng, int nLat, int nT, 
         float sumWV = 0.0f;
         for (int m = 1; m <= nT; ++m) {
           if (m == n) continue;
-          const float w = Const > 0.0f ? GaussWeight(static_cast<float>(m - n) / Const) : 0.0f;
+          const float w = timeWeight[static_cast<std::size_t>(m - n + nT)];
           if (w == 0.0f) continue;
-          const float P = LngIndex(xc, XCBE, m, nLng);
-          const float v = FLINT(-1, &nLng, Map.at(1, j, m), &P, 2.0e-5f);
+          const float v = RowValueAt(Map.at(1, j, m), nLng, LngIndex(xc, XCBE, m, nLng));
           if (IsBad(v)) continue;
           sumW += w;
           sumWV += w * v;
@@ -130,6 +189,7 @@ void FillMaptn(int Time, View<const float, 2> XCBE, int nLng, int nLat, int nT, 
         if (sumW > 0.0f) {
           map(l, j) = sumWV / sumW;
           changed = true;
+          changedRow = j;
         }
       }
     }
