@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,30 +60,45 @@ double IpsWeightIntegral(int type, double z) {
 // accurate to better than 1e-6.
 constexpr double kTableStep = 0.02;
 
-// IPS weights of type 1-3 for z in [zLo, zHi]: ln w at nodes evenly spaced
-// in ln z, one extra node beyond each end, interpolated by the cubic through
-// the four nearest nodes. A few hundred accurate integrals replace the
-// halving quadratures of every segment of every line of sight.
+// IPS weights of one type: ln w at the nodes ln z = k kTableStep (k an
+// integer), interpolated by the cubic through the four nearest nodes. A few
+// hundred accurate integrals replace the halving quadratures of every
+// segment of every line of sight. The nodes are fixed, so a segment's weight
+// depends on its distance alone; each node is integrated once, when a
+// distance first needs it, and kept for the rest of the run.
 class IpsWeightTable {
  public:
-  IpsWeightTable() = default;  // holds nothing: every weight is integrated directly
-  IpsWeightTable(int type, float zLo, float zHi)
-      : lnLo_(std::log(static_cast<double>(zLo)) - kTableStep) {
-    const double span = std::log(static_cast<double>(zHi)) - std::log(static_cast<double>(zLo));
-    const int nodes = static_cast<int>(std::ceil(span / kTableStep)) + 4;
-    lnW_.resize(static_cast<std::size_t>(nodes));
+  explicit IpsWeightTable(int type) : type_(type) {}
+
+  // Makes the nodes that the distances [zLo, zHi] need.
+  void Cover(float zLo, float zHi) {
+    const int kLo = static_cast<int>(std::floor(std::log(static_cast<double>(zLo)) / kTableStep)) - 1;
+    const int kHi = static_cast<int>(std::floor(std::log(static_cast<double>(zHi)) / kTableStep)) + 2;
+    if (lnW_.empty()) {
+      first_ = kLo;
+      lnW_.assign(static_cast<std::size_t>(kHi - kLo + 1), kMissing);
+    } else if (kLo < first_ || kHi > Last()) {
+      const int newFirst = std::min(kLo, first_);
+      const int newLast = std::max(kHi, Last());
+      std::vector<double> grown(static_cast<std::size_t>(newLast - newFirst + 1), kMissing);
+      std::copy(lnW_.begin(), lnW_.end(), grown.begin() + (first_ - newFirst));
+      lnW_.swap(grown);
+      first_ = newFirst;
+    }
+    const int type = type_;
 #pragma omp parallel for schedule(dynamic, 4)
-    for (int k = 0; k < nodes; ++k)
-      lnW_[static_cast<std::size_t>(k)] =
-          std::log(IpsWeightIntegral(type, std::exp(lnLo_ + k * kTableStep)));
+    for (int k = kLo; k <= kHi; ++k) {
+      double& node = lnW_[static_cast<std::size_t>(k - first_)];
+      if (node == kMissing) node = std::log(IpsWeightIntegral(type, std::exp(k * kTableStep)));
+    }
   }
 
+  // Weight at z, which a call of Cover has covered.
   float operator()(float z) const {
-    const double t = (std::log(static_cast<double>(z)) - lnLo_) / kTableStep;
-    const int last = static_cast<int>(lnW_.size()) - 3;
-    const int i = std::clamp(static_cast<int>(std::floor(t)), 1, last);
+    const double t = std::log(static_cast<double>(z)) / kTableStep;
+    const int i = static_cast<int>(std::floor(t));
     const double f = t - i;
-    const double* y = &lnW_[static_cast<std::size_t>(i - 1)];
+    const double* y = &lnW_[static_cast<std::size_t>(i - 1 - first_)];
     // Lagrange cubic through the nodes i - 1 .. i + 2 at fraction f beyond node i.
     const double lnW = -f * (f - 1.0) * (f - 2.0) / 6.0 * y[0] +
                        (f + 1.0) * (f - 1.0) * (f - 2.0) / 2.0 * y[1] -
@@ -92,9 +108,20 @@ class IpsWeightTable {
   }
 
  private:
-  double lnLo_ = 0.0;
+  static constexpr double kMissing = 1.0e300;  // a node not integrated yet
+  int Last() const { return first_ + static_cast<int>(lnW_.size()) - 1; }
+  int type_;
+  int first_ = 0;
   std::vector<double> lnW_;
 };
+
+// The tables of the three IPS types, kept for the run; the lock keeps one
+// call's growing of a table from meeting another call's reading.
+std::mutex ipsTablesLock;
+IpsWeightTable& IpsTable(int type) {
+  static IpsWeightTable tables[3] = {IpsWeightTable(1), IpsWeightTable(2), IpsWeightTable(3)};
+  return tables[type - 1];
+}
 
 // Observer distances that give segment distances the table can hold.
 bool UsableDistance(float D) { return std::isfinite(D) && D > 0.0f && D < 1.0e6f; }
@@ -118,10 +145,9 @@ void IpsWeights(int NLOSW, float dS, int nLOS, int nObs, std::span<const float> 
     dLo = dLo == 0.0f ? Di : std::min(dLo, Di);
     dHi = std::max(dHi, Di);
   }
-  const IpsWeightTable table =
-      dHi > 0.0f
-          ? IpsWeightTable(NLOSW, 0.5f * dS * dLo, (static_cast<float>(nLOS) - 0.5f) * dS * dHi)
-          : IpsWeightTable();
+  std::lock_guard lock(ipsTablesLock);
+  IpsWeightTable& table = IpsTable(NLOSW);
+  if (dHi > 0.0f) table.Cover(0.5f * dS * dLo, (static_cast<float>(nLOS) - 0.5f) * dS * dHi);
   const float power = 2.0f * (2.0f - PWR);
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nObs; ++i) {

@@ -20,9 +20,9 @@ namespace scintomo {
 //             the Sun in AU
 // Segment m is centred at (m - 1/2) dS observer distances from the observer.
 // The IPS weight of a segment depends only on its distance z = s D from the
-// observer: it is integrated at the nodes of a table in log z spanning the
-// distances of the call and interpolated from there (within 1e-6 of the
-// quadrature, a tenth of its tolerance).
+// observer: it is interpolated in a table of ln w at fixed steps of ln z
+// (within 1e-6 of the quadrature, a tenth of its tolerance) whose nodes are
+// integrated when first needed and kept for the run.
 // A weight type without constants ends the run through Say.
 // Observations are independent: the loop runs on OpenMP threads.
 void MkLOSWeightsm(int NLOSW, float dS, int nLOS, int nObs, std::span<const float> Elong,
