@@ -1,16 +1,8 @@
 // scintomo_synth: writes synthetic IPS and in-situ observations of a known
-// solar wind, and the truth, for one Carrington rotation.
-//
-//   scintomo_synth out=DIR [rotation=2070] [seed=1] [noise_v=0.03]
-//                  [noise_g=0.05] [noise_insitu=0.02] [cme=yes|no]
-//                  [wind=demo|uniform] [speed=400]
-//                  [den1au=5] [pwv=0.35] [pwrv=0.2] [pwg=0.35] [pwrg=0.2]
-//
-// The density and radial powers and the 1 AU density describe the IPS
-// weighting of the observations; they should match those of the answer file
-// of the reconstruction. wind=uniform makes a uniform wind of the given
-// speed with the density den1au (1/r)^2 instead of the demonstration wind.
-// Exit status 0 after writing, 2 on an error.
+// solar wind, and the truth, for one Carrington rotation or a span of them.
+// Without arguments it prints its usage (kUsage below).
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -25,6 +17,36 @@ namespace {
 
 using scintomo::synth::SyntheticSettings;
 
+// The longest span: about a year, whose lines of sight fit in a few GB.
+constexpr int kMostRotations = 14;
+
+constexpr const char* kUsage = R"(usage: scintomo_synth out=DIR [name=value ...]
+Writes synthetic Nagoya and Ooty IPS yearly files, an ACE level 2 hourly
+file and the truth (truth/earth.txt, source maps, ecliptic cuts) of a known
+solar wind into DIR (files that exist already stop it before it writes).
+
+  rotation=2070        the Carrington rotation of a single-rotation set
+  rotations=2070-2073  a span of rotations instead (or first=2070 count=4):
+                       the wind evolves at random from the seed (the
+                       neutral line's warp and the coronal holes change from
+                       rotation to rotation, mass ejections leave at random
+                       times); the observations and truth/earth.txt cover
+                       16 days before the first rotation to 36 days after
+                       the start of the last, the truth maps are written per
+                       rotation (truth/source_map_2070.txt, ...); at most 14
+  cme_every=9          span: mean days between mass ejections
+  seed=1               noise, and the evolution of a span
+  noise_v=0.03 noise_g=0.05 noise_insitu=0.02
+                       relative noise of IPS velocities, g-levels, in-situ data
+  cme=yes|no           the mass ejection(s)
+  wind=demo|uniform    uniform: speed=400 everywhere, density den1au (1/r)^2
+  speed=400 den1au=5 pwv=0.35 pwrv=0.2 pwg=0.35 pwrg=0.2
+                       the IPS weighting of the observations; match them to
+                       the answer file of the reconstruction
+Without rotations=/first=/count= the set is one rotation of the
+demonstration wind. Exit status 0 after writing, 2 on an error.
+)";
+
 double Number(const std::string& key, const std::string& text) {
   std::size_t used = 0;
   double value = 0.0;
@@ -36,6 +58,26 @@ double Number(const std::string& key, const std::string& text) {
   if (used != text.size() || text.empty())
     scintomo::Say("scintomo_synth", "E", "BadArg", key + "=" + text + " is not a number");
   return value;
+}
+
+// The number of rotations of a span: a whole number from 1 on.
+int Count(const std::string& value) {
+  const double n = Number("count", value);
+  if (!(n >= 1.0 && n <= 1000.0) || n != std::floor(n))
+    scintomo::Say("scintomo_synth", "E", "BadArg", "count=" + value + " is not a whole number of rotations");
+  return static_cast<int>(n);
+}
+
+// "FIRST-LAST" of rotations=: sets the first rotation and the count.
+void RotationSpan(const std::string& value, SyntheticSettings& s) {
+  const std::size_t dash = value.find('-');
+  if (dash == std::string::npos || dash == 0)
+    scintomo::Say("scintomo_synth", "E", "BadArg", "rotations=" + value + " is not FIRST-LAST");
+  const int first = static_cast<int>(Number("rotations", value.substr(0, dash)));
+  const int last = static_cast<int>(Number("rotations", value.substr(dash + 1)));
+  if (last < first) scintomo::Say("scintomo_synth", "E", "BadArg", "rotations=" + value + " ends before it starts");
+  s.Rotation = first;
+  s.RotationCount = last - first + 1;
 }
 
 bool WindKind(const std::string& value) {
@@ -52,7 +94,10 @@ SyntheticSettings Settings(int argc, char** argv) {
     if (eq == std::string::npos) scintomo::Say("scintomo_synth", "E", "BadArg", "expected name=value: " + word);
     const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
     if (key == "out") s.OutDir = value;
-    else if (key == "rotation") s.Rotation = static_cast<int>(Number(key, value));
+    else if (key == "rotation" || key == "first") s.Rotation = static_cast<int>(Number(key, value));
+    else if (key == "rotations") RotationSpan(value, s);
+    else if (key == "count") s.RotationCount = Count(value);
+    else if (key == "cme_every") s.EjectionEvery = Number(key, value);
     else if (key == "seed") s.Seed = static_cast<std::uint64_t>(Number(key, value));
     else if (key == "noise_v") s.NoiseV = Number(key, value);
     else if (key == "noise_g") s.NoiseG = Number(key, value);
@@ -70,14 +115,22 @@ SyntheticSettings Settings(int argc, char** argv) {
   if (s.OutDir.empty()) scintomo::Say("scintomo_synth", "E", "BadArg", "out=DIR is required");
   if (!(s.UniformSpeed >= 100.0 && s.UniformSpeed <= 1500.0))
     scintomo::Say("scintomo_synth", "E", "BadArg", "speed outside 100-1500 km/s");
-  if (s.Rotation < 1700 || s.Rotation > 2600)
+  if (s.Rotation < 1700 || s.Rotation + std::max(0, s.RotationCount - 1) > 2600)
     scintomo::Say("scintomo_synth", "E", "BadArg", "rotation outside 1700-2600");
+  if (s.RotationCount > kMostRotations)
+    scintomo::Say("scintomo_synth", "E", "BadArg", "more than " + std::to_string(kMostRotations) + " rotations");
+  if (!(s.EjectionEvery >= 1.0))
+    scintomo::Say("scintomo_synth", "E", "BadArg", "cme_every below 1 day");
   return s;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stdout);
+    return 2;
+  }
   try {
     const SyntheticSettings s = Settings(argc, argv);
     for (const auto& f : scintomo::synth::MakeSyntheticSet(s))

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "report/say.hpp"
+#include "synth/evolving_wind.hpp"
 #include "synth/synthetic_records.hpp"
 #include "time/carrington.hpp"
 #include "time/earth.hpp"
@@ -75,12 +76,53 @@ struct EarthPoint {
 // Lines of one kind of file, grouped by year.
 using YearlyLines = std::map<int, std::vector<std::string>>;
 
-SourceParameters WindOfTheRun(const SyntheticSettings& s, const CarringtonTable& table, double JDmap) {
+// The observed interval, and the reference time of the wind (the middle of
+// the rotation or span).
+struct RunInterval {
+  double JDbeg = 0.0, JDend = 0.0, JDmid = 0.0;
+  int first = 0, last = 0;  // rotations
+  bool bSpan = false;
+};
+
+RunInterval IntervalOfTheRun(const SyntheticSettings& s, const CarringtonTable& table) {
+  RunInterval r;
+  r.bSpan = s.RotationCount > 0;
+  r.first = s.Rotation;
+  r.last = s.Rotation + std::max(1, s.RotationCount) - 1;
+  r.JDbeg = table.Start(r.first) - s.DaysBefore;
+  r.JDend = table.Start(r.last) + s.DaysAfter;
+  r.JDmid = 0.5 * (table.Start(r.first) + table.Start(r.last + 1));
+  return r;
+}
+
+// The map times: the middle of every rotation, with the rotation.
+std::vector<std::pair<int, double>> MapTimes(const RunInterval& r, const CarringtonTable& table) {
+  std::vector<std::pair<int, double>> times;
+  for (int rotation = r.first; rotation <= r.last; ++rotation)
+    times.emplace_back(rotation, 0.5 * (table.Start(rotation) + table.Start(rotation + 1)));
+  return times;
+}
+
+void EarthLngLat(double JD, double& Lng, double& Lat) {
+  int iYr = 0;
+  double Doy = 0.0;
+  JDToYearDoy(JD, iYr, Doy);
+  float pos[3];
+  ExtractPositionn8(3, iYr, Doy, pos);
+  Lng = pos[0];
+  Lat = pos[1];
+}
+
+SourceParameters WindOfTheRun(const SyntheticSettings& s, const CarringtonTable& table, const RunInterval& r) {
   SourceParameters p;
-  p.JDmid = JDmap;
+  p.JDmid = r.JDmid;
   if (s.bUniformWind) {
     p.Vslow = p.Vfast = p.HoleSpeed = s.UniformSpeed;
     p.Nfast = s.Powers.DEN1AU;
+    return p;
+  }
+  if (r.bSpan) {
+    DrawEvolvingWind(p, {r.JDbeg, r.JDend, s.Seed, s.bMassEjection, s.EjectionEvery}, EarthLngLat);
     return p;
   }
   if (s.bMassEjection) {
@@ -122,14 +164,30 @@ std::string YearlyFile(const std::string& dir, const std::string& kind, int year
   return dir + "/" + kind + "/daily/" + kind + "." + y;
 }
 
+std::string Format(const char* fmt, auto... values) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, fmt, values...);
+  return buffer;
+}
+
+// The truth map files of one rotation: source map and ecliptic cut.
+std::pair<std::string, std::string> MapFiles(const std::string& dir, const RunInterval& r, int rotation) {
+  const std::string tail = r.bSpan ? Format("_%d.txt", rotation) : std::string(".txt");
+  return {dir + "/truth/source_map" + tail, dir + "/truth/ecliptic" + tail};
+}
+
 // Stops before any work when a file the set would write exists already.
-void RefuseExistingFiles(const std::string& dir, double JDbeg, double JDend) {
+void RefuseExistingFiles(const std::string& dir, const RunInterval& r) {
   int first = 0, last = 0;
   double Doy = 0.0;
-  JDToYearDoy(JDbeg, first, Doy);
-  JDToYearDoy(JDend, last, Doy);
-  std::vector<std::string> paths = {dir + "/truth/earth.txt", dir + "/truth/source_map.txt",
-                                    dir + "/truth/ecliptic.txt"};
+  JDToYearDoy(r.JDbeg, first, Doy);
+  JDToYearDoy(r.JDend, last, Doy);
+  std::vector<std::string> paths = {dir + "/truth/earth.txt"};
+  for (int rotation = r.first; rotation <= r.last; ++rotation) {
+    const auto [map, cut] = MapFiles(dir, r, rotation);
+    paths.push_back(map);
+    paths.push_back(cut);
+  }
   for (int year = first; year <= last; ++year)
     for (const char* kind : {"nagoya", "ooty", "insitu"}) paths.push_back(YearlyFile(dir, kind, year));
   for (const std::string& path : paths)
@@ -137,23 +195,75 @@ void RefuseExistingFiles(const std::string& dir, double JDbeg, double JDend) {
       Say("scintomo_synth", "E", "Exists", path + " exists already: nothing written");
 }
 
-std::string Format(const char* fmt, auto... values) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, fmt, values...);
-  return buffer;
+// The samples of the truth at one map time: a source map and a cut at
+// Earth's latitude.
+struct TruthMaps {
+  int rotation = 0;
+  double JD = 0.0;
+  float Earth[3] = {0, 0, 0};
+  std::size_t mapFirst = 0, cutFirst = 0;
+};
+
+TruthMaps SampleMaps(const SyntheticSettings& s, const RadialFlow& flow, int rotation, double JDmap,
+                     std::vector<WindSample>& samples) {
+  TruthMaps m;
+  m.rotation = rotation;
+  m.JD = JDmap;
+  int iYrMap = 0;
+  double DoyMap = 0.0;
+  JDToYearDoy(JDmap, iYrMap, DoyMap);
+  ExtractPositionn8(3, iYrMap, DoyMap, m.Earth);
+  m.mapFirst = samples.size();
+  for (int j = 0; j <= 90; ++j)
+    for (int i = 0; i < 180; ++i)
+      samples.push_back({JDmap, flow.Psi(2.0 * i, JDmap), -90.0 + 2.0 * j, s.MapDistance});
+  m.cutFirst = samples.size();
+  for (int k = 0; k <= 58; ++k)
+    for (int i = 0; i < 180; ++i)
+      samples.push_back({JDmap, flow.Psi(2.0 * i, JDmap), m.Earth[1], 0.1 + 0.05 * k});
+  return m;
+}
+
+std::vector<WrittenFile> WriteMaps(const SyntheticSettings& s, const CarringtonTable& table, const TruthMaps& m,
+                                   const std::vector<WindSample>& samples, const std::string& mapFile,
+                                   const std::string& cutFile) {
+  const std::string when = Format("rotation %d, JD %.4f (Carrington %.4f)", m.rotation, m.JD, table.EarthXC(m.JD));
+  std::vector<std::string> map;
+  for (int j = 0; j <= 90; ++j)
+    for (int i = 0; i < 180; ++i) {
+      const WindSample& w = samples[m.mapFirst + static_cast<std::size_t>(j * 180 + i)];
+      map.push_back(Format("%7.2f %7.2f %9.3f %10.4f", 2.0 * i, -90.0 + 2.0 * j, w.V,
+                           w.N * w.R * w.R));
+    }
+  std::vector<std::string> cut;
+  for (int k = 0; k <= 58; ++k)
+    for (int i = 0; i < 180; ++i) {
+      const WindSample& w = samples[m.cutFirst + static_cast<std::size_t>(k * 180 + i)];
+      cut.push_back(Format("%7.2f %6.3f %9.3f %10.4f", 2.0 * i, w.R, w.V, w.N));
+    }
+  const std::string mapName = mapFile.substr(mapFile.rfind("truth/"));
+  const std::string cutName = cutFile.substr(cutFile.rfind("truth/"));
+  return {WriteLines(mapFile,
+                     {"; " + mapName + ": the synthetic wind at " + Format("%.4f", s.MapDistance) + " AU at " + when,
+                      ";  Long     Lat  Velocity  Density(normalized to 1 AU)"},
+                     map),
+          WriteLines(cutFile,
+                     {"; " + cutName + ": the synthetic wind at Earth's heliographic latitude " +
+                          Format("%.3f", m.Earth[1]) + " at " + when,
+                      Format("; Earth: Carrington longitude %.3f, distance %.4f AU", m.Earth[0], m.Earth[2]),
+                      ";  Long      R  Velocity   Density"},
+                     cut)};
 }
 
 }  // namespace
 
 std::vector<WrittenFile> MakeSyntheticSet(const SyntheticSettings& s) {
   const CarringtonTable table;
-  const double JDrot = table.Start(s.Rotation);
-  const double JDmap = 0.5 * (JDrot + table.Start(s.Rotation + 1));
-  const double JDbeg = JDrot - s.DaysBefore, JDend = JDrot + s.DaysAfter;
-  RefuseExistingFiles(OutputDirectory(s), JDbeg, JDend);
-  const SourceParameters source = WindOfTheRun(s, table, JDmap);
-  const double Vmax = std::max({source.Vslow, source.Vfast, source.HoleSpeed, source.CmeJD > 0.0 ? source.CmeSpeed : 0.0});
-  RadialFlow flow(s.Grid, source, JDmap, Vmax);
+  const RunInterval interval = IntervalOfTheRun(s, table);
+  const double JDbeg = interval.JDbeg, JDend = interval.JDend;
+  RefuseExistingFiles(OutputDirectory(s), interval);
+  const SourceParameters source = WindOfTheRun(s, table, interval);
+  RadialFlow flow(s.Grid, source, interval.JDmid, FastestSourceSpeed(source));
   std::vector<WindSample> samples;
 
   // The wind at Earth every hour.
@@ -190,20 +300,9 @@ std::vector<WrittenFile> MakeSyntheticSet(const SyntheticSettings& s) {
     }
   }
 
-  // The truth at the map time: a source map and a cut at Earth's latitude.
-  int iYrMap = 0;
-  double DoyMap = 0.0;
-  JDToYearDoy(JDmap, iYrMap, DoyMap);
-  float earthMap[3];
-  ExtractPositionn8(3, iYrMap, DoyMap, earthMap);
-  const std::size_t mapFirst = samples.size();
-  for (int j = 0; j <= 90; ++j)
-    for (int i = 0; i < 180; ++i)
-      samples.push_back({JDmap, flow.Psi(2.0 * i, JDmap), -90.0 + 2.0 * j, s.MapDistance});
-  const std::size_t cutFirst = samples.size();
-  for (int k = 0; k <= 58; ++k)
-    for (int i = 0; i < 180; ++i)
-      samples.push_back({JDmap, flow.Psi(2.0 * i, JDmap), earthMap[1], 0.1 + 0.05 * k});
+  // The truth at the map times: a source map and a cut at Earth's latitude.
+  std::vector<TruthMaps> maps;
+  for (const auto& [rotation, JDmap] : MapTimes(interval, table)) maps.push_back(SampleMaps(s, flow, rotation, JDmap, samples));
 
   flow.Run(JDbeg - kSpinUpDays, samples);
 
@@ -245,39 +344,18 @@ std::vector<WrittenFile> MakeSyntheticSet(const SyntheticSettings& s) {
   for (const auto& f : files)
     if (f.second != nullptr) written.push_back(WriteLines(f.first, {}, *f.second));
 
-  const std::string when = Format("rotation %d, JD %.4f (Carrington %.4f)", s.Rotation, JDmap, table.EarthXC(JDmap));
+  const std::string rotations = interval.bSpan ? Format("rotations %d-%d", interval.first, interval.last)
+                                               : "rotation " + std::to_string(s.Rotation);
   written.push_back(WriteLines(
       dir + "/truth/earth.txt",
-      {"; truth/earth.txt: the synthetic solar wind at Earth, hourly (rotation " + std::to_string(s.Rotation) + ")",
+      {"; truth/earth.txt: the synthetic solar wind at Earth, hourly (" + rotations + ")",
        ";Year   DOY          JD            Carrington R(AU)   Lat     Long    Density  Velocity"},
       truthEarth));
-
-  std::vector<std::string> map;
-  for (int j = 0; j <= 90; ++j)
-    for (int i = 0; i < 180; ++i) {
-      const WindSample& w = samples[mapFirst + static_cast<std::size_t>(j * 180 + i)];
-      map.push_back(Format("%7.2f %7.2f %9.3f %10.4f", 2.0 * i, -90.0 + 2.0 * j, w.V,
-                           w.N * w.R * w.R));
-    }
-  written.push_back(WriteLines(dir + "/truth/source_map.txt",
-                               {"; truth/source_map.txt: the synthetic wind at " +
-                                    Format("%.4f", s.MapDistance) + " AU at " + when,
-                                ";  Long     Lat  Velocity  Density(normalized to 1 AU)"},
-                               map));
-
-  std::vector<std::string> cut;
-  for (int k = 0; k <= 58; ++k)
-    for (int i = 0; i < 180; ++i) {
-      const WindSample& w = samples[cutFirst + static_cast<std::size_t>(k * 180 + i)];
-      cut.push_back(Format("%7.2f %6.3f %9.3f %10.4f", 2.0 * i, w.R, w.V, w.N));
-    }
-  written.push_back(WriteLines(
-      dir + "/truth/ecliptic.txt",
-      {"; truth/ecliptic.txt: the synthetic wind at Earth's heliographic latitude " +
-           Format("%.3f", earthMap[1]) + " at " + when,
-       Format("; Earth: Carrington longitude %.3f, distance %.4f AU", earthMap[0], earthMap[2]),
-       ";  Long      R  Velocity   Density"},
-      cut));
+  for (const TruthMaps& m : maps) {
+    const auto [mapFile, cutFile] = MapFiles(dir, interval, m.rotation);
+    const std::vector<WrittenFile> both = WriteMaps(s, table, m, samples, mapFile, cutFile);
+    written.insert(written.end(), both.begin(), both.end());
+  }
   return written;
 }
 

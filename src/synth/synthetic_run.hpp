@@ -1,6 +1,7 @@
 // A set of synthetic observations of a known solar wind for one Carrington
-// rotation: Nagoya and Ooty IPS yearly files, an ACE level 2 hourly file at
-// Earth, and the truth along Earth's path and at one map time.
+// rotation, or for a span of rotations in which the wind evolves: Nagoya
+// and Ooty IPS yearly files, an ACE level 2 hourly file at Earth, and the
+// truth along Earth's path and at one map time per rotation.
 //
 // Files written under the output directory (which must not hold them yet):
 //   nagoya/daily/nagoya.YYYY    Nagoya velocity and g-level records
@@ -13,6 +14,14 @@
 // The observations cover the Earth times from 16 days before the start of
 // the rotation to 36 days after it; the map time is the middle of the
 // rotation. The same seed gives the same files.
+//
+// A span (RotationCount >= 1) covers the rotations Rotation ...
+// Rotation + RotationCount - 1 with the evolving wind of evolving_wind.hpp
+// (its swings, holes and ejections drawn from the seed): the observations
+// run from 16 days before the start of the first rotation to 36 days after
+// the start of the last, truth/earth.txt covers the same times, and the
+// maps are written once per rotation at its middle, as
+// truth/source_map_RRRR.txt and truth/ecliptic_RRRR.txt.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +34,9 @@
 namespace scintomo::synth {
 
 struct SyntheticSettings {
-  int Rotation = 2070;            // Carrington rotation
+  int Rotation = 2070;            // Carrington rotation (the first of a span)
+  int RotationCount = 0;          // 0: one rotation of the demonstration wind; n: a span of n with an evolving wind
+  double EjectionEvery = 9.0;     // span: mean days between mass ejections
   std::uint64_t Seed = 1;         // noise seed
   double NoiseV = 0.03;           // relative noise of IPS velocities
   double NoiseG = 0.05;           // relative noise of g-levels
