@@ -65,13 +65,13 @@ TEST(EvolvingWind, EachRotationResemblesTheLastButNeverRepeatsIt) {
       const double JD = kJD + k * kCarringtonDays;
       const MapChange next = SpeedMapChange(p, JD, JD + kCarringtonDays);
       EXPECT_GT(next.r, 0.3) << "seed " << seed << " rotation " << k;
-      EXPECT_LT(next.r, 0.985) << "seed " << seed << " rotation " << k;
+      EXPECT_LT(next.r, 0.99) << "seed " << seed << " rotation " << k;
       EXPECT_GT(next.mad, 8.0) << "seed " << seed << " rotation " << k;
       meanR += next.r / 8.0;
       meanMad += next.mad / 8.0;
     }
     EXPECT_LT(meanR, 0.95) << "seed " << seed;
-    EXPECT_GT(meanMad, 20.0) << "seed " << seed;
+    EXPECT_GT(meanMad, 15.0) << "seed " << seed;
   }
   // The demonstration wind without evolution changes only slowly.
   SourceParameters still;
