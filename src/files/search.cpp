@@ -70,7 +70,7 @@ bool IsDirectory(const std::string& path) {
 // name pattern (blank when the file name names a directory).
 struct Parsed {
   bool ok = true;
-  std::string fault;  // why the specification cannot be parsed
+  std::string fault;  // why the file name cannot be parsed
   std::string dir;
   std::string pattern;
 };
