@@ -16,9 +16,6 @@
 namespace scintomo::products {
 namespace {
 
-View<float, 2> Slice2(R3& M, int n) { return View<float, 2>(Slice(M, n), {kNLngMax, kNLatMax}); }
-View<float, 3> Slice3(R3& M, int n) { return View<float, 3>(Slice(M, n), {kNLngMax, kNLatMax, 1}); }
-
 // The neighbour flags of GridFill in the workspace's NSIDE bytes.
 View<unsigned char, 4> Flags(Workspace& w) {
   return View<unsigned char, 4>(reinterpret_cast<unsigned char*>(w.NSIDE.data()), {kNLngMax, kNLatMax, 3, 3},
@@ -29,12 +26,12 @@ View<unsigned char, 4> Flags(Workspace& w) {
 std::span<float> Scratch(Workspace& w) { return w.VVV.flat(); }
 
 void FillL(int mode, R3& M, const TimeGrid& g, int n) {
-  FillMapL(mode, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, Slice2(M, n));
+  FillMapL(mode, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
 }
 
 void Grid(int mode, R3& M, int n, Workspace& w) {
   float amin = 0.0f, amax = 0.0f;
-  GridFill(mode, kNLngMax, kNLatMax, Slice3(M, n), Flags(w), amin, amax);
+  GridFill(mode, kNLngMax, kNLatMax, SliceLevel(M, n), Flags(w), amin, amax);
 }
 
 void Band(R3& M, const TimeGrid& g, int n, BandLimits band, float RRS, float SPEED) {
@@ -43,11 +40,6 @@ void Band(R3& M, const TimeGrid& g, int n, BandLimits band, float RRS, float SPE
 }
 
 }  // namespace
-
-bool HasValid(R3& M, int n) {
-  const float* s = Slice(M, n);
-  return std::any_of(s, s + kSlice, [](float v) { return !IsBad(v); });
-}
 
 void FilledMap(R3& hole, R3& work, R3& map, const TimeGrid& g, float Const, BandLimits band, float RRS,
                float SPEED, Workspace& w) {
@@ -79,7 +71,7 @@ void SecondFilling(R3& map, R3& scratch, const TimeGrid& g, float width, BandLim
     FillL(5, map, g, t);
     Band(map, g, t, band, RRS, SPEED);
     FillL(2, map, g, t);
-    GridSphere2D(kXCRANGE, kNLngMax, kNLatMax, 1, Slice3(map, t), halfFilter, 0, 0.0f, 0.0f);
+    GridSphere2D(kXCRANGE, kNLngMax, kNLatMax, 1, SliceLevel(map, t), halfFilter, 0, 0.0f, 0.0f);
   }
 }
 

@@ -14,8 +14,6 @@ struct BandLimits {
   float max, min, angle;
 };
 
-// True when slice n of map M holds a valid value.
-bool HasValid(R3& M, int n);
 
 // Step 1 and 2: the map kept with holes (hole) copied into work, its time
 // holes filled from work into map (same grid), then every slice with a valid

@@ -14,11 +14,9 @@
 #include "numerics/bad_values.hpp"
 #include "tomography/fill.hpp"
 #include "tomography/fill_list_output.hpp"
-#include "tomography/grid_sphere.hpp"
 #include "tomography/los_geometry.hpp"
 #include "tomography/map_update.hpp"
 #include "tomography/model_values.hpp"
-#include "tomography/time_smooth.hpp"
 #include "tomography/traceback.hpp"
 
 namespace scintomo {
@@ -37,9 +35,7 @@ void FillAndLimit(Passes& ps, int kind, int iteration, R3& M, const TimeGrid& g,
                Map(M, g));
     FillSlice(M, g, n, conr);
   }
-  TimeSmooth(kNLngMax, kNLatMax, g.NT, Map(M, g), 0, cont / anday, 0.0f, Map(scratch, g));
-  for (int n = 1; n <= g.NT; ++n)
-    FillMapL(3, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
+  SmoothInTimeAndFill(M, g, cont, anday, scratch);
 }
 
 // Mass-velocity relation: velocity maps from the density maps.

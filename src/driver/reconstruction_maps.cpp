@@ -5,10 +5,7 @@
 
 #include "report/say.hpp"
 #include "driver/reconstruction_steps.hpp"
-#include "tomography/fill.hpp"
-#include "tomography/grid_sphere.hpp"
 #include "tomography/map_transfer.hpp"
-#include "tomography/time_smooth.hpp"
 #include "tomography/traceback.hpp"
 
 namespace scintomo {
@@ -25,23 +22,9 @@ Passes::Passes(const RunParameters& par, Workspace& ws, RunState& st)
   NHOLEG = static_cast<float>(s.G.NT) * p.CONSTG;
 }
 
-View<float, 3> Map(R3& m, const TimeGrid& g) { return MapView(m, g.NT); }
-float* Slice(R3& m, int n) { return m.data() + static_cast<std::ptrdiff_t>(n - 1) * kSlice; }
-
-View<float, 2> SliceView(R3& m, int n) { return View<float, 2>(Slice(m, n), {kNLngMax, kNLatMax}); }
-
-void FillSlice(R3& M, const TimeGrid& g, int n, float conr) {
-  FillMapL(2, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
-  FillMapL(0, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
-  GridSphere2D(kXCRANGE, kNLngMax, kNLatMax, 1, View<float, 3>(Slice(M, n), {kNLngMax, kNLatMax, 1}), conr, 3, 0.0f,
-               0.0f);
-}
-
 void MapFillSequence(Passes& ps, R3& M, const TimeGrid& g, float conr, float cont, float anday, R3& scratch) {
   for (int n = 1; n <= g.NT; ++n) FillSlice(M, g, n, conr);
-  TimeSmooth(kNLngMax, kNLatMax, g.NT, Map(M, g), 0, cont / anday, 0.0f, Map(scratch, g));
-  for (int n = 1; n <= g.NT; ++n)
-    FillMapL(3, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
+  SmoothInTimeAndFill(M, g, cont, anday, scratch);
   (void)ps;
 }
 

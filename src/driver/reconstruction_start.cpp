@@ -30,8 +30,7 @@ void BeforeFirstPass(Passes& ps) {
   }
   TraceWind(ps, v, 'V', w.VMAP, w.DMAPV);
   for (int n = 1; n <= v.NT; ++n)
-    GridSphere2D(kXCRANGE, kNLngMax, kNLatMax, 1, View<float, 3>(Slice(w.VMAP, n), {kNLngMax, kNLatMax, 1}), p.CONRV,
-                 1, 0.0f, 0.0f);
+    GridSphere2D(kXCRANGE, kNLngMax, kNLatMax, 1, SliceLevel(w.VMAP, n), p.CONRV, 1, 0.0f, 0.0f);
 }
 
 }  // namespace scintomo

@@ -1,16 +1,13 @@
 // The record of the reconstruction passes and their steps.
 #pragma once
 
+#include "driver/map_slices.hpp"
 #include "driver/reconstruction.hpp"
 #include "observations/observation_set.hpp"
 #include "tomography/los_geometry.hpp"
 #include "tomography/map_update.hpp"
 
 namespace scintomo {
-
-inline constexpr float kXCRANGE = 3.0f;   // Carrington rotations of a map
-inline constexpr float kCellsPerRot = 36.0f;
-inline constexpr int kSlice = kNLngMax * kNLatMax;
 
 struct Passes {
   const RunParameters& p;
@@ -30,16 +27,9 @@ struct Passes {
   bool Last(int it) const { return it == p.NITERT; }
 };
 
-// Maps of the workspace on one grid.
-View<float, 3> Map(R3& m, const TimeGrid& g);
-float* Slice(R3& m, int n);
-View<float, 2> SliceView(R3& m, int n);
-// Holes of map n filled along Carrington longitude (FillMapL modes 2 and 0)
-// and by the spherical smoother-filler of width conr degrees.
-void FillSlice(R3& M, const TimeGrid& g, int n, float conr);
-
-// The map-fill sequence on map M of grid g with spatial filter conr and
-// temporal filter cont / anday; scratch is the time-smoothing work map.
+// The map-fill sequence on map M of grid g: every slice filled (FillSlice
+// with spatial filter conr), then smoothed in time with cont / anday and
+// filled again (SmoothInTimeAndFill); scratch is the time-smoothing work map.
 void MapFillSequence(Passes& ps, R3& M, const TimeGrid& g, float conr, float cont, float anday, R3& scratch);
 // Velocity map of the V grid onto the G grid (VMAPD) and the density map of
 // the G grid onto the V grid (DMAPV). The transfer interpolates in time and

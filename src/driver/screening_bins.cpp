@@ -8,21 +8,20 @@
 #include <span>
 
 #include "report/say.hpp"
+#include "driver/map_slices.hpp"
 #include "driver/screening.hpp"
 #include "driver/screening_steps.hpp"
 #include "input/proxy_map.hpp"
 #include "numerics/array_ops.hpp"
 #include "numerics/bad_values.hpp"
 #include "tomography/fill.hpp"
-#include "tomography/grid_sphere.hpp"
 #include "tomography/los_weights.hpp"
 #include "tomography/model_values.hpp"
 
 namespace scintomo {
 namespace {
 
-constexpr int kSlice = kNLngMax * kNLatMax;
-constexpr float kXCRANGE = 3.0f, kSegment = 0.05f;
+constexpr float kSegment = 0.05f;
 
 // What differs between the velocity and the g-level walk.
 struct Kind {
@@ -37,18 +36,6 @@ struct Kind {
   R3* map;               // VMAP or DMAP
   bool proxy;
 };
-
-float* Slice(R3& map, int k) { return map.data() + static_cast<std::ptrdiff_t>(k - 1) * kSlice; }
-View<float, 2> SliceView(R3& map, int k) { return View<float, 2>(Slice(map, k), {kNLngMax, kNLatMax}); }
-View<float, 3> SliceLevel(R3& map, int k) { return View<float, 3>(Slice(map, k), {kNLngMax, kNLatMax, 1}); }
-
-bool HasValid(const float* a, int n) {
-  return std::any_of(a, a + n, [](float x) { return !IsBad(x); });
-}
-
-void Smooth(R3& map, int k, float width) {
-  GridSphere2D(kXCRANGE, kNLngMax, kNLatMax, 1, SliceLevel(map, k), width, 3, 0.0f, 0.0f);
-}
 
 // Bin k holds the observations first..last (count >= 1): weights and map.
 // Returns true when the slice ends up with valid values.
@@ -77,7 +64,7 @@ bool MakeBin(Screening& sc, const Kind& kd, int k, int first, int last, int clos
       (ListLine() << "The VMAP" << k << " min and max after read is" << lo << hi).Print();
     }
   }
-  const bool fromObservations = !HasValid(slice, kSlice);
+  const bool fromObservations = !HasValid(*kd.map, k);
   if (fromObservations) {
     auto part = [&](View<float, 1> a) { return View<const float, 1>(a.data() + first - 1, {count}); };
     float mMin = 0, mMax = 0, dMin = 0, dMax = 0;
@@ -90,17 +77,17 @@ bool MakeBin(Screening& sc, const Kind& kd, int k, int first, int last, int clos
                 std::span<const float>(kd.dist.data() + first - 1, count),
                 View<float, 2>(kd.weights->data() + static_cast<std::ptrdiff_t>(first - 1) * kNLOS, {kNLOS, count}),
                 kd.PWR);
-  const bool valid = HasValid(slice, kSlice);
+  const bool valid = HasValid(*kd.map, k);
   if (v) {
     std::copy(slice, slice + kSlice, Slice(w.VMAPHOLE, k));
-    if (valid) Smooth(w.VMAP, k, p.CONRV);
+    if (valid) SmoothSlice(w.VMAP, k, p.CONRV);
   } else {
     std::copy(slice, slice + kSlice, Slice(w.PPGMAP, k));
     if (fromObservations && valid) {
       // g-levels to densities at the source surface, where the map lives.
       ConvertG2D(1, kSlice, std::span<const float>(slice, kSlice), std::span<float>(slice, kSlice), p.RRS,
                  sc.s.DEN1AU, p.PWG);
-      Smooth(w.DMAP, k, p.CONRD);
+      SmoothSlice(w.DMAP, k, p.CONRD);
     }
     std::copy(slice, slice + kSlice, Slice(w.DMAPHOLE, k));
   }

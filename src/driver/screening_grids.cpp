@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "report/run_end.hpp"
+#include "driver/map_slices.hpp"
 #include "driver/screening.hpp"
 #include "driver/screening_steps.hpp"
 #include "numerics/array_ops.hpp"
@@ -13,8 +14,6 @@
 
 namespace scintomo {
 namespace {
-
-constexpr float kXCRANGE = 3.0f;
 
 [[noreturn]] void StopNoData() {
   std::cout << " STOP!!!!!!!\n"
