@@ -21,10 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "../unit/input/carrington_table.hpp"
 #include "report/run_end.hpp"
 #include "files/lun.hpp"
-#include "time/carrington.hpp"
-#include "time/earth.hpp"
 
 namespace scintomo::fuzz {
 
@@ -68,21 +67,9 @@ class MemoryFile {
   int fd_ = -1;
 };
 
-// The run's Carrington table: 2000 rotations from 1985 day 1.0.
-struct Table {
-  std::vector<double> JDCar = std::vector<double>(2000);
-  int NCoff = 0;
-  Table() {
-    MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, JDCar.data());
-    int year = 1985;
-    float doy = 1.0f;
-    NCoff = N_CARRINGTON(year, doy);
-  }
-  static const Table& Get() {
-    static const Table table;
-    return table;
-  }
-};
+// The run's Carrington table: 2000 rotations from 1985 day 1.0, the one of
+// the reader tests.
+using Table = test::CarringtonTable;
 
 // Standard output (where Say writes) is swallowed while a reader runs, and
 // only warnings and informational messages are silenced, so an error still

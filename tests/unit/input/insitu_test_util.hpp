@@ -7,20 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "carrington_table.hpp"
 #include "time/carrington.hpp"
 #include "time/earth.hpp"
 
 namespace scintomo::input_test {
 
 // The table the driver builds at start-up: 2000 rotations from 1985 day 1.0.
-inline const std::vector<double>& RunJDCar() {
-  static const std::vector<double> table = [] {
-    std::vector<double> t(2000);
-    MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, t.data());
-    return t;
-  }();
-  return table;
-}
+inline const std::vector<double>& RunJDCar() { return test::CarringtonTable::Get().JDCar; }
 
 // Earth's (table-relative) Carrington variable at a date.
 inline float EarthXC(int iYr, double Doy) {

@@ -12,31 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "carrington_table.hpp"
 #include "report/run_end.hpp"
 #include "files/lun.hpp"
 #include "files/open_file.hpp"
 #include "files/search.hpp"
 #include "input/read_vips.hpp"
-#include "time/carrington.hpp"
-#include "time/earth.hpp"
 
 namespace scintomo::test {
-
-// The table and offset the driver builds at start-up.
-struct CarringtonTable {
-  std::vector<double> JDCar = std::vector<double>(2000);
-  int NCoff = 0;
-  CarringtonTable() {
-    MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, JDCar.data());
-    int iYr = 1985;
-    float Doy = 1.0f;
-    NCoff = N_CARRINGTON(iYr, Doy);
-  }
-  static const CarringtonTable& Get() {
-    static const CarringtonTable table;
-    return table;
-  }
-};
 
 // Captured message lines joined again where Say cut them into records of 80
 // characters, so that a text can be searched whole.
