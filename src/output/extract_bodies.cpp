@@ -81,10 +81,7 @@ void ExtractBody(int iBody, bool bLate, std::string_view cNames, const TracedSou
   const double JDbody = series::BodyReferenceJD(iBody, XCstrt, g, nJDCar, JDCar);
   const int iU = iOpenNewText("Extract", name);
   if (iU == 0) return;
-  if (!bWriteTableLine(iU, CreatedLine(name))) {
-    iFreeLun(iU);
-    return;
-  }
+  if (!bWriteTableLine(iU, CreatedLine(name))) return;
 
   const double last = s.T2 + (bLate ? 1.0 : 0.0);
   const int N = static_cast<int>(std::lround(20.0 / g));
@@ -103,14 +100,11 @@ void ExtractBody(int iBody, bool bLate, std::string_view cNames, const TracedSou
     std::cout << " XCstrt ObsXCN ObsLng " << XCstrt << ' ' << X << ' ' << P[0]
               << "  Doy8+DoypY, ObsTimN " << t.day << ' ' << time << "  DF VF, ObsD ObsV "
               << values[0] << ' ' << values[1] << '\n';
-    if (!bWriteTableLine(iU, series::SeriesRecord(t, P, std::span(values.data(), nValues)))) {
-      iFreeLun(iU);
+    if (!bWriteTableLine(iU, series::SeriesRecord(t, P, std::span(values.data(), nValues))))
       return;  // the CSV copy of a series not written is not kept either
-    }
     csv.Row(t, P, std::span(values.data(), nValues));
   }
-  csv.Finish();
-  iFreeLun(iU);
+  if (bCloseTable(iU)) csv.Finish();
 }
 
 void ExtractAll(bool bLate, std::span<const bool> bSelect, std::string_view cNames, int nBody,

@@ -52,10 +52,8 @@ void ExtractBody3D(int iBody, const Volumes& v, int iOffset, float XCstrt, int n
   const int iU = iOpenNewText("Extract", name);
   if (iU == 0) return;
   if (!bWriteTableLine(iU, CreatedLine(name)) ||
-      !bWriteTableLine(iU, ";Year DOY   Hour Height    Lat     Long   Density  Velocity")) {
-    iFreeLun(iU);
+      !bWriteTableLine(iU, ";Year DOY   Hour Height    Lat     Long   Density  Velocity"))
     return;
-  }
   series::SeriesCsv csv(name, 2);
   series::CarringtonUnwrap unwrap;
   double previousDay = BadR8();
@@ -68,14 +66,11 @@ void ExtractBody3D(int iBody, const Volumes& v, int iOffset, float XCstrt, int n
     std::array<float, 2> values{ValueAt(v, v.D3DT, day, X, P), ValueAt(v, v.V3DT, day, X, P)};
     if (day == previousDay) values.fill(BadR4());  // clamped: outside [T1, T2]
     previousDay = day;
-    if (!bWriteTableLine(iU, series::SeriesRecord(t, P, values))) {
-      iFreeLun(iU);
+    if (!bWriteTableLine(iU, series::SeriesRecord(t, P, values)))
       return;  // the CSV copy of a series not written is not kept either
-    }
     csv.Row(t, P, values);
   }
-  csv.Finish();
-  iFreeLun(iU);
+  if (bCloseTable(iU)) csv.Finish();
 }
 
 }  // namespace

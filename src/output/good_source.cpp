@@ -46,7 +46,7 @@ void WriteCopies(std::string_view progress, char cKind, int iSite, View<const st
     const std::string name = GoodSourceName(cFiles(i), cKind);
     if (name.empty()) continue;  // no input file to copy
     if (name != current) {
-      iU = iFreeLun(iU);
+      if (iU != 0) bCloseTable(iU);
       current = name;
       iU = iOpenNewText("WriteGoodSource", name);
     }
@@ -56,9 +56,9 @@ void WriteCopies(std::string_view progress, char cKind, int iSite, View<const st
     flags(i, site, record);
     const std::size_t last = record.find_last_not_of(' ');
     record.resize(last == std::string::npos ? 0 : last + 1);
-    if (!bWriteTableLine(iU, record)) iU = iFreeLun(iU);
+    if (!bWriteTableLine(iU, record)) iU = 0;  // removed: the rest of this copy is refused
   }
-  iFreeLun(iU);
+  if (iU != 0) bCloseTable(iU);
 }
 
 }  // namespace

@@ -32,18 +32,16 @@ void WriteLOSMapVG_in(int iKind, int nPts, int nObs, int nIn, int nTim, View<con
     for (int j = 1; j <= nTim; ++j)
       for (int k = 1; k < nPts; ++k)
         if (los.ITIM(k, i) == j &&
-            !bWriteTableLine(iU, CellRecord(i, k, j, iOffset, los.XLON(k, i), los.XLAT(k, i)))) {
-          iFreeLun(iU);
+            !bWriteTableLine(iU, CellRecord(i, k, j, iOffset, los.XLON(k, i), los.XLAT(k, i))))
           return;
-        }
   }
   for (int m = 1; m <= nIn; ++m) {
     if (bGood(nObs + m) == 0) continue;
     if (!bWriteTableLine(iU, CellRecord(nObs + m, 1, insitu.ITIM(1, m), iOffset, insitu.XLON(1, m),
                                         insitu.XLAT(1, m))))
-      break;
+      return;
   }
-  iFreeLun(iU);
+  bCloseTable(iU);
 }
 
 }  // namespace scintomo

@@ -68,10 +68,7 @@ void WriteM_SComp8(int iKind, int iOffset, std::span<const float> XCint, int iIt
   const int iU = iOpenNewText("WriteM_SComp8", name);
   if (iU == 0) return;
   for (const std::string& line : HeaderLines(iKind, iOffset, XCint, iIter, nTim, nCount, PW, Ratio))
-    if (!bWriteTableLine(iU, line)) {
-      iFreeLun(iU);
-      return;
-    }
+    if (!bWriteTableLine(iU, line)) return;
   std::string line;
   for (const int i : GroupedBySource(c.cSource, nCount)) {
     const bool good = c.Good(i) != 0;
@@ -85,9 +82,9 @@ void WriteM_SComp8(int iKind, int iOffset, std::span<const float> XCint, int iIt
                       FieldSafe(c.Model(i), 9, 3), FieldSafe(iOffset + static_cast<double>(p.XLON(k, m)), 9, 3),
                       FieldSafe(p.XLPROJ(k, m), 9, 3), FieldSafe(p.XCTPR(k, m), 9, 3), FieldSafe(c.FIX(i), 7, 3),
                       FieldSafe(c.Sigma(i), 7, 3), good ? 1 : 0);
-    if (!bWriteTableLine(iU, line)) break;
+    if (!bWriteTableLine(iU, line)) return;
   }
-  iFreeLun(iU);
+  bCloseTable(iU);
 }
 
 }  // namespace scintomo

@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/record_format.hpp"
@@ -104,10 +105,24 @@ int iOpenNewText(std::string_view cSource, const std::string& cName) {
   return iU;
 }
 
-bool bWriteTableLine(int iU, std::string_view line) {
-  if (bWriteLine(iU, line)) return true;
+namespace {
+
+// A table whose write failed: reported with the system's reason, removed.
+void RemoveIncomplete(int iU, int error) {
   ++g_refused;
-  Say("Extract", "W", "NotWritten", "writing the output file " + LunName(iU) + " failed");
+  const std::string name = LunName(iU);
+  iFreeLun(-iU);  // closed and removed
+  Say("Extract", "W", "NotWritten",
+      "writing the output file " + name + " failed: " + std::strerror(error == 0 ? EIO : error) +
+          ";#the incomplete file is removed");
+}
+
+}  // namespace
+
+bool bWriteTableLine(int iU, std::string_view line) {
+  errno = 0;
+  if (bWriteLine(iU, line)) return true;
+  RemoveIncomplete(iU, errno);
   return false;
 }
 
@@ -118,6 +133,18 @@ int iRenameNew(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   ::unlink(from.c_str());
   return 0;
+}
+
+bool bCloseTable(int iU) {
+  std::FILE* file = LunFile(iU);
+  if (file == nullptr) return false;
+  errno = 0;
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+    RemoveIncomplete(iU, errno);
+    return false;
+  }
+  iFreeLun(iU);
+  return true;
 }
 
 int nRefusedOutputs() { return g_refused; }

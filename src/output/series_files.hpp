@@ -43,9 +43,17 @@ void CheckSeriesNames(std::span<const std::string> names);
 // free unit ends the run ("NOUNIT").
 int iOpenNewText(std::string_view cSource, const std::string& cName);
 
-// Writes one line of a file opened by iOpenNewText; a failed write is
-// reported (severity W, naming the file) and counts as a file not written.
+// Writes one line of a file opened by iOpenNewText. A failed write (a full
+// disk, a file size limit) is reported with the system's reason (severity W,
+// naming the file), the incomplete file is closed and removed, its unit
+// freed, and it counts as a file not written; false then.
 bool bWriteTableLine(int iU, std::string_view line);
+
+// Closes a file opened by iOpenNewText once its last line is written: the
+// buffered lines reach the file, or the failure is handled as in
+// bWriteTableLine. True when the file is complete; returns at once for a
+// unit already freed by a failed write.
+bool bCloseTable(int iU);
 
 // Number of files refused so far because they existed; the reset is for tests.
 int nRefusedOutputs();

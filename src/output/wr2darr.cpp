@@ -136,7 +136,11 @@ class ChunkWriter {
   }
   bool Finish() {
     Flush();
-    return ok_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    if (ok_ && std::fflush(file_) != 0) {  // the last buffered bytes: keep the system's reason
+      ok_ = false;
+      error_ = errno;
+    }
+    return ok_ && std::ferror(file_) == 0;
   }
   int error() const { return error_; }
 

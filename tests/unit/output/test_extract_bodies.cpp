@@ -1,9 +1,16 @@
 // Body time series on hand-made uniform maps, shift cube and volumes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -338,6 +345,70 @@ TEST(SeriesNames, FileThatAppearsBeforeWritingIsKeptAndTheRunEndsWithStatusTwo) 
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.find("v_los.txt"), std::string::npos) << out;
   EXPECT_EQ(test::ReadFile("v_los.txt"), "old\n");
+}
+
+// Runs write in a child process whose files may not grow past limit bytes
+// (a write beyond fails with EFBIG, "File too large", as one fails on a full
+// disk); its standard output, read through a pipe, which the limit leaves
+// alone.
+std::string OutputUnderFileSizeLimit(rlim_t limit, const std::function<void()>& write) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  std::cout.flush();
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::dup2(fds[1], 1);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    write();
+    std::cout.flush();
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+// A table whose write fails is reported with the system's reason, and no
+// incomplete file is left under its name: a failure on a line (1000 lines
+// past a limit of 4096 bytes) and one when the last buffered line reaches
+// the file at the close (one line, limit 0).
+TEST(SeriesNames, TableWhoseWriteFailsIsReportedWithTheReasonAndRemoved) {
+  const struct {
+    const char* name;
+    rlim_t limit;
+    int lines;
+  } cases[] = {{"Ea_2000.000", 4096, 1000}, {"v_los.txt", 0, 1}};
+  for (const auto& c : cases) {
+    test::ScratchCwd dir;
+    std::string out = OutputUnderFileSizeLimit(c.limit, [&] {
+      ResetRefusedOutputs();
+      const int iU = iOpenNewText("Extract", c.name);
+      bool complete = iU != 0;
+      for (int i = 0; i < c.lines && complete; ++i) complete = bWriteTableLine(iU, std::string(99, 'x'));
+      if (complete) complete = bCloseTable(iU);
+      std::cout << "complete=" << complete << " refused=" << nRefusedOutputs()
+                << " unit free=" << (LunFile(iU) == nullptr) << '\n';
+    });
+    std::erase(out, '\n');
+    EXPECT_NE(out.find("complete=0 refused=1 unit free=1"), std::string::npos) << out;
+    EXPECT_NE(out.find("writing the output file " + std::string(c.name) + " failed: File too large"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("the incomplete file is removed"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(c.name)) << c.name;
+  }
 }
 
 TEST(SeriesValues, MissingLowAndTooLargeValuesNeverBecomeAsterisks) {
