@@ -89,10 +89,24 @@ def expand(cfg, key, dataset):
     return cfg["data"][key].replace("{data}", data_dir(cfg, dataset))
 
 
+def first_rotation(cfg, dataset):
+    """The Carrington rotation a synthetic data set starts with, in the
+    generator's words: rotation=2070, a span rotations=2070-2073, or
+    first=2070 (count=4)."""
+    d = cfg["datasets"][dataset]
+    span = str(d.get("rotations", ""))
+    first = d.get("rotation", d.get("first", span.split("-")[0]))
+    try:
+        return int(first)
+    except (TypeError, ValueError):
+        raise CampaignError(f"data set {dataset}: days_from_rotation_start needs its rotation "
+                            "(rotation=, rotations=FIRST-LAST or first=)") from None
+
+
 def forecast_days(cfg, dataset, config=None):
     """The forecast days (MJD) of a data set: forecasts.mjd [first, last, step]
     for every data set, or forecasts.days_from_rotation_start [first, last,
-    step] counted from the start of a synthetic data set's rotation. A
+    step] counted from the start of a synthetic data set's (first) rotation. A
     configuration may have forecasts of its own (a subset, for instance)."""
     f = cfg["forecasts"]
     if config is not None:
@@ -100,10 +114,7 @@ def forecast_days(cfg, dataset, config=None):
     if "mjd" in f:
         first, last, step = f["mjd"]
     else:
-        rotation = cfg["datasets"][dataset].get("rotation")
-        if rotation is None:
-            raise CampaignError(f"data set {dataset}: days_from_rotation_start needs its rotation")
-        start = math.floor(carrington_start_mjd(rotation))
+        start = math.floor(carrington_start_mjd(first_rotation(cfg, dataset)))
         a, b, step = f["days_from_rotation_start"]
         first, last = start + a, start + b
     return list(range(int(first), int(last) + 1, int(step)))

@@ -32,6 +32,17 @@ def test_runs_paths_and_settings():
     assert [r["mjd"] for r in cmp.runs(observed)] == [54601]
 
 
+@pytest.mark.parametrize("words", [{"rotations": "2070-2073", "seed": 4}, {"first": 2070, "count": 4}])
+def test_forecast_days_of_a_span_count_from_its_first_rotation(words):
+    span = config(datasets={"span": words})
+    assert [r["mjd"] for r in cmp.runs(span)] == [54615, 54617, 54619]
+
+
+def test_forecast_days_of_a_wind_without_rotation_are_refused():
+    with pytest.raises(cmp.CampaignError, match="data set w: days_from_rotation_start needs its rotation"):
+        cmp.runs(config(datasets={"w": {"seed": 4}}))
+
+
 @pytest.mark.parametrize("changes, message", [
     ({"campaign": "../elsewhere"}, "campaign name"),
     ({"configurations": {"a b": {"answers": "x.txt"}}}, "configuration name"),
@@ -47,3 +58,21 @@ def test_missing_keys_are_named():
     del cfg["forecasts"]
     with pytest.raises(cmp.CampaignError, match="'forecasts' is missing"):
         cmp.load_dict(cfg, "/repo")
+
+
+@pytest.mark.parametrize("name", ["campaign.yaml", "ci.yaml", "tuning.yaml"])
+def test_shipped_campaigns_have_recurrence_at_every_lead(name):
+    """Every forecast of the shipped synthetic campaigns has the observed wind
+    one rotation before its first lead (the generator's observations start 16
+    days before the first rotation), and its base answers exist."""
+    import math
+    import os
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    cfg = cmp.load(os.path.join(root, "config", name), root)
+    runs = cmp.runs(cfg)
+    assert runs
+    first_lead = cfg["scoring"]["leads"][0]
+    for run in runs:
+        data_start = math.floor(cmp.carrington_start_mjd(cmp.first_rotation(cfg, run["dataset"]))) - 16
+        assert run["mjd"] + first_lead - 27.2753 >= data_start, run["run_dir"]
+        assert os.path.exists(cfg["configurations"][run["configuration"]]["answers"])
