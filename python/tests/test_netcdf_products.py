@@ -201,3 +201,32 @@ def test_a_converted_series_reads_back_as_the_text_volume(tmp_path):
     with xr.open_dataset(str(path) + ".nc") as ds:
         assert str(ds.time.values[0])[:19] == "2008-05-02T04:05:06"
     assert convert_run(str(tmp_path), say=lambda _: None) == 1     # never over the first file
+
+
+def test_a_full_disk_ends_the_run_with_status_2_and_leaves_no_netcdf_file(tmp_path):
+    """A file-size limit stands for a full disk: every product that cannot be
+    written is reported and removed, and the run ends with status 2 (not a
+    crash of the netCDF library at exit, not a success)."""
+    if not BUILD or not os.path.isfile(EXE):
+        pytest.skip("the program is not built (SCINTOMO_BUILD_DIR)")
+    if sanitizer_build():
+        pytest.skip("whole run: minutes under the sanitizers")
+    import resource
+    import signal
+
+    def small_disk():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (300_000, 300_000))
+
+    (tmp_path / "answers.txt").write_text("\n".join(answers()) + "\n")
+    data = os.path.join(SOURCE, "examples", "data")
+    with open(tmp_path / "answers.txt") as stdin:
+        done = subprocess.run([EXE, "wso=" + os.path.join(data, "wso", "wso*.dat"), "netcdf=yes"], cwd=tmp_path,
+                              stdin=stdin, capture_output=True, text=True, errors="replace",
+                              env=dict(os.environ, DAT=data), preexec_fn=small_disk)
+    said = done.stdout.replace("\n", "")
+    assert done.returncode == 2, said[-3000:]
+    assert "output file(s) were not written" in said
+    assert "write error (File too large); file removed" in said
+    assert not glob.glob(str(tmp_path / "*.nc")) and not glob.glob(str(tmp_path / "*.part"))
+    assert all(os.path.getsize(f) < 300_000 for f in glob.glob(str(tmp_path / "*")))

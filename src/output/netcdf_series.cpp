@@ -51,13 +51,21 @@ NetcdfState& State() {
   return state;
 }
 
+bool g_closeFailed = false;
+
+int CloseFile(int ncid) {
+  const int status = nc_close(ncid);
+  if (status != NC_NOERR) g_closeFailed = true;
+  return status;
+}
+
 // A failed library call: reported with the library's reason, the partial
 // file removed, the series written no further.
 bool Failed(Series& s, int status, std::string_view what) {
   if (status == NC_NOERR) return false;
   Say("NetcdfSeries", "W", s.final,
       std::string(what) + " failed: " + nc_strerror(status) + "#the series is not written");
-  if (s.ncid >= 0) nc_close(s.ncid);
+  if (s.ncid >= 0) CloseFile(s.ncid);
   s.ncid = -1;
   if (s.created) ::unlink(s.temp.c_str());
   s.created = false;
@@ -234,7 +242,7 @@ void NetcdfFinishSeries() {
   for (Series& s : State().series) {
     if (s.failed || s.ncid < 0) continue;
     const auto start = std::chrono::steady_clock::now();
-    const int status = nc_close(s.ncid);
+    const int status = CloseFile(s.ncid);
     s.ncid = -1;
     if (Failed(s, status, "closing " + s.temp)) continue;
     s.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -260,10 +268,12 @@ void NetcdfFinishSeries() {
 
 void NetcdfAbandonSeries() {
   for (Series& s : State().series) {
-    if (s.ncid >= 0) nc_close(s.ncid);
+    if (s.ncid >= 0) CloseFile(s.ncid);
     if (s.created) ::unlink(s.temp.c_str());
   }
   State().series.clear();
 }
+
+bool bNetcdfCloseFailed() { return g_closeFailed; }
 
 }  // namespace scintomo

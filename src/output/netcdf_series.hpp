@@ -56,4 +56,9 @@ void NetcdfFinishSeries();
 // Any other end of a run: partial series files are closed and removed.
 void NetcdfAbandonSeries();
 
+// True once the library failed to close a file (a full disk). The library
+// keeps such a file open and writes it again in its exit handler, which then
+// fails hard; a process that saw this ends without the exit handlers.
+bool bNetcdfCloseFailed();
+
 }  // namespace scintomo

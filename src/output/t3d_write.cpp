@@ -9,6 +9,7 @@
 #include "console/text.hpp"
 #include "files/os.hpp"
 #include "output/netcdf_series.hpp"
+#include "output/series_files.hpp"
 #include "output/t3d_header.hpp"
 #include "output/t3d_record.hpp"
 
@@ -50,11 +51,16 @@ WriteResult WriteVolume(const VolumeFile& kind, std::string& cPrefix, std::span<
     result = Wr2DArr(3, nLng, nLat * nRad, volumes[0], cFile, kFormat, 0, static_cast<int>(lines.size()), lines);
     if (result != WriteResult::NameTaken || !T3DMarkerTaken(cFile)) break;
   }
+  // A volume not written ends the run with status 2 once the other products are out.
   if (result == WriteResult::NameTaken) {
     Say("T3D_write", "W", cFile, "exists already; not overwritten");
+    NoteOutputNotWritten();
     return result;
   }
-  if (result == WriteResult::Failed) return result;
+  if (result == WriteResult::Failed) {
+    NoteOutputNotWritten();
+    return result;
+  }
   T3DMarkerUsed();
 
   bool complete = true;
@@ -70,6 +76,7 @@ WriteResult WriteVolume(const VolumeFile& kind, std::string& cPrefix, std::span<
   if (!complete) {
     iOSDeleteFile(cFile);
     Say("T3D_write", "W", cFile, "incomplete file removed");
+    NoteOutputNotWritten();
     return WriteResult::Failed;
   }
   // The netCDF series (when asked for) from the same arrays and header.

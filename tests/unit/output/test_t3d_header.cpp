@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include "output/t3d_header.hpp"
 #include "output/t3d_record.hpp"
+#include "output/series_files.hpp"
 #include "output/t3d_write.hpp"
 #include "output_test_util.hpp"
 
@@ -201,6 +204,30 @@ TEST_F(T3DHeaderTest, GridWithZeroTimeResolutionHasZeroInverse) {
   EXPECT_EQ(rdXC, 0.0f);
   EXPECT_EQ(nLngM1, 2);
   EXPECT_EQ(nLatM1, 1);
+}
+
+// A full disk, imitated by a file-size limit: the volume is removed, and the
+// run counts it among the products not written, so that it ends with status 2
+// instead of reporting success.
+TEST_F(T3DHeaderTest, AVolumeWhoseWriteFailsIsRemovedAndCountedAsNotWritten) {
+  ScratchCwd cwd;
+  ResetRefusedOutputs();
+  struct sigaction ignore{}, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 512;  // less than the header
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string said;
+  const std::string file = WriteVolume("nv3d", &said);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_NE(said.find("write error"), std::string::npos) << said;
+  EXPECT_EQ(cwd.Files(), std::vector<std::string>{}) << file;
+  EXPECT_EQ(nRefusedOutputs(), 1);
+  ResetRefusedOutputs();
 }
 
 // Two runs started at the same moment in one directory: each writes three
