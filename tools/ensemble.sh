@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Runs an ensemble of reconstructions end to end on this machine: installs
-# what it needs, builds the program, then tools/ensemble.py (member data and
-# answers, the deterministic and member runs, statistics, pictures and, for a
-# synthetic wind, the calibration against the truth).
+# Runs an ensemble of reconstructions end to end through the campaign
+# workflow: installs what it needs, builds the program and the generator,
+# makes the synthetic data, the member copies of the observations, the
+# deterministic and member runs (side by side on this machine, or through
+# Slurm with --profile profiles/slurm), the statistics, the pictures and the
+# calibration against the truth.
 #
-#   bash tools/ensemble.sh [config/ensemble.yaml] [--members N] [--jobs J] ...
+#   bash tools/ensemble.sh [config/ensemble.yaml] [snakemake options ...]
 #
-# (python3 tools/ensemble.py --help lists the options.) It says at the end
-# where everything is: a new directory out/ensemble-<date and time>.
+# Defaults: config/ensemble.yaml and --cores $(nproc); --config members=10
+# changes the number of members. The ensemble lives in
+# <output>/<ensemble>/ of the configuration (out/ensembles/<ensemble>/):
+# runs/ one directory per run, results/<configuration>/<data set>/<case>/
+# with statistics/, pictures/ and calibration.txt, and summary.txt. When runs
+# fail they are listed with their logs, the statistics are made of the
+# members that completed, and the exit status is 1; start it again to make
+# what is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/tools/install-deps.sh"
-bash "$root/tools/build.sh" build -DSCINTOMO_TESTS=OFF -DSCINTOMO_BENCH=OFF >/dev/null
-# Debian's python3 carries numpy, matplotlib and yaml.
+config=${1:-$root/config/ensemble.yaml}
+shift || true
+# The same workflow as the campaigns, with the same handling of failed runs.
+status=0
+bash "$root/tools/campaign.sh" "$config" "$@" || status=$?
 py=python3
 [ -x /usr/bin/python3 ] && py=/usr/bin/python3
-exec "$py" "$root/tools/ensemble.py" "$@"
+dir=$("$py" -c 'import sys; sys.path.insert(0, sys.argv[1] + "/python")
+from scintomo import ensemble_runs as ens
+print(ens.load(sys.argv[2], sys.argv[1])["directory"])' "$root" "$config")
+echo "The ensemble is in $dir: statistics in results/*/*/*/statistics, pictures in results/*/*/*/pictures," \
+     "the calibration in summary.txt"
+exit "$status"

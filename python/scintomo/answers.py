@@ -6,7 +6,9 @@ answer replies to ("  3  Number of iterations?  ->  18"). A run's answers are
 the base answers with some of them replaced, chosen by the question's text,
 so that runs differ only in their answers: the forecast day, the rotation,
 the filters, the powers, the iteration count. The dialog itself is never
-changed: a question the base does not answer cannot be set.
+changed: a question the base does not answer cannot be set, and a yes/no
+answer cannot be turned round (it opens or closes the questions that follow
+it, so every later line would answer another question).
 """
 import re
 
@@ -63,15 +65,25 @@ def _asked_in(question, year):
     return True
 
 
+def _turns_yes_no(base_answer, setting):
+    return base_answer.strip().lower() in ("yes", "no") and str(setting).strip().lower() != base_answer.strip().lower()
+
+
 def compose(base, settings, year=None):
     """Answers of one run: base [(question, answer)] with the answers of
-    settings {question: answer} replaced. With the year of the reconstruction
-    the body questions not put in that year are left out; a base that lacks
-    one put in that year is refused. Returns [(question, answer)]."""
-    known = {q for q, _ in base}
+    settings {question: answer} replaced. A setting that turns a yes/no
+    answer round is refused. With the year of the reconstruction the body
+    questions not put in that year are left out; a base that lacks one put in
+    that year is refused. Returns [(question, answer)]."""
+    known = dict(base)
     unknown = [q for q in settings if q not in known]
     if unknown:
         raise AnswerError("the base answers do not answer " + "; ".join(repr(q) for q in unknown))
+    turned = [q for q in settings if _turns_yes_no(known[q], settings[q])]
+    if turned:
+        raise AnswerError("; ".join(f"{q!r} stays {known[q]!r}" for q in turned) +
+                          ": another answer would change which questions follow it, and the later answers "
+                          "would answer other questions (use a base answer file with that answer)")
     out = [(q, str(settings.get(q, a))) for q, a in base]
     if year is not None:
         out = [(q, a) for q, a in out if _asked_in(q, year)]

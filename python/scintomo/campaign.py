@@ -70,7 +70,24 @@ def load_dict(cfg, root, where="the configuration"):
         if "dir" in d:
             d["dir"] = absolute(d["dir"])
     cfg["directory"] = os.path.join(cfg["output"], cfg["campaign"])
+    check_settings(cfg, where)
     return cfg
+
+
+def check_settings(cfg, where="the configuration"):
+    """Refuses, before any run, settings that a configuration's base answers
+    cannot take (answers.compose: unknown questions, yes/no answers turned
+    round). A base answer file that is missing is left to the workflow, which
+    names it as a missing input."""
+    from .answers import AnswerError, compose, read_base
+    for name in cfg["configurations"]:
+        base = cfg["configurations"][name]["answers"]
+        if not os.path.exists(base):
+            continue
+        try:
+            compose(read_base(base), settings(cfg, name))
+        except AnswerError as e:
+            raise CampaignError(f"{where}: configuration {name}: {e}") from None
 
 
 def is_synthetic(cfg, dataset):

@@ -7,12 +7,8 @@ the 5, 25, 50, 75 and 95 percentiles of velocity and density (linear
 interpolation between order statistics) and the share of them whose velocity
 exceeds the threshold. The CSV files carry ISO 8601 UTC times.
 
-Volume statistics are kept in an .npz file per volume name (numpy arrays
-velocity_mean, velocity_std, velocity_count (members with a good value),
-density_mean, density_std, density_count, indexed
-[longitude, latitude, distance] as the volume reader gives them, and the
-coordinate arrays carrington, latitude, distance); a grid point that is bad
-in every member is NaN, the standard deviation is the population one (ddof 0).
+Volume statistics (member mean, standard deviation and count per grid
+point) are written as one netCDF file per volume series: ensemble_volumes.py.
 """
 import csv
 import datetime
@@ -22,12 +18,11 @@ import re
 
 import numpy as np
 
+from .ensemble_volumes import gather, write_volume_statistics
 from .series import MISSING, read_series
-from .volumes import read_volume
 
 PERCENTILES = (5, 25, 50, 75, 95)
 BODY_SERIES = re.compile(r"^[A-Z][A-Za-z0-9]_\d{4}\.\d{3}$")
-VOLUME = re.compile(r"^nv3[a-z]\d{4}\.\d{4}(_\d+)?$")
 
 JD_2000 = 2451545.0
 EPOCH_2000 = datetime.datetime(2000, 1, 1, 12, tzinfo=datetime.timezone.utc)
@@ -117,34 +112,6 @@ def read_series_statistics(path):
     return out
 
 
-def volume_statistics(volumes):
-    """Member mean, standard deviation and count of good values on the grid
-    of volumes of the same shape."""
-    out = {}
-    for name in ("velocity", "density"):
-        cube = np.stack([getattr(v, name) for v in volumes])
-        count = np.isfinite(cube).sum(axis=0)
-        with np.errstate(invalid="ignore", divide="ignore"):
-            total = np.nansum(cube, axis=0)
-            mean = np.where(count > 0, total / np.maximum(count, 1), np.nan)
-            var = np.nansum((cube - mean) ** 2, axis=0) / np.maximum(count, 1)
-        out[name + "_mean"] = mean
-        out[name + "_std"] = np.where(count > 0, np.sqrt(var), np.nan)
-        out[name + "_count"] = count
-    first = volumes[0]
-    out["carrington"] = first.carrington()
-    out["latitude"] = first.latitudes()
-    out["distance"] = first.distances()
-    return out
-
-
-def write_volume_statistics(stats, path):
-    if os.path.exists(path):
-        raise FileExistsError(path)
-    with open(path, "xb") as f:
-        np.savez(f, **stats)
-
-
 def member_products(run_dirs, pattern):
     """{product name: [paths, one per member that wrote it]} for names matching pattern."""
     found = {}
@@ -158,8 +125,8 @@ def member_products(run_dirs, pattern):
 
 def ensemble_statistics(run_dirs, out_dir, threshold=500.0, volumes=True):
     """Writes the statistics of the members' products into out_dir: one CSV
-    per body series name (<name>.csv) and, with volumes, one .npz per volume
-    name (<name>.npz). Returns the paths written."""
+    per body series name (<name>.csv) and, with volumes, one netCDF file per
+    volume series (<first volume name>.nc). Returns the paths written."""
     os.makedirs(out_dir, exist_ok=True)
     written = []
     for name, paths in member_products(run_dirs, BODY_SERIES).items():
@@ -168,11 +135,6 @@ def ensemble_statistics(run_dirs, out_dir, threshold=500.0, volumes=True):
         write_series_statistics(stats, path)
         written.append(path)
     if volumes:
-        for name, paths in member_products(run_dirs, VOLUME).items():
-            vols = [read_volume(p) for p in paths]
-            if len({v.dims for v in vols}) != 1:
-                raise ValueError(f"{name}: members' volumes differ in shape")
-            path = os.path.join(out_dir, name + ".npz")
-            write_volume_statistics(volume_statistics(vols), path)
-            written.append(path)
+        for name, members in sorted(gather(run_dirs).items()):
+            written.append(write_volume_statistics(name, members, out_dir))
     return written

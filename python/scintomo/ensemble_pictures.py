@@ -57,3 +57,30 @@ def band_picture(stats, out, deterministic=None, reference=None, reference_label
     fig.tight_layout()
     fig.savefig(out, dpi=110)
     plt.close(fig)
+
+
+def coverage_by_lead(table, out):
+    """Coverage of the truth by the 5-95 and 25-75 bands against lead time,
+    one panel per quantity, one line per configuration and series. table:
+    rows of configuration, series, quantity, lead_from (days), inside_90,
+    inside_50."""
+    quantities = sorted(table["quantity"].unique(), reverse=True)
+    fig, axes = plt.subplots(1, len(quantities), figsize=(5.5 * len(quantities), 4.2), squeeze=False)
+    for ax, quantity in zip(axes[0], quantities):
+        rows = table[table["quantity"] == quantity]
+        for k, ((configuration, series), part) in enumerate(rows.groupby(["configuration", "series"])):
+            color = f"C{k}"
+            x = part["lead_from"].to_numpy(dtype=float) + 0.5
+            ax.plot(x, part["inside_90"], "o-", color=color, label=f"{configuration} {series} 5-95")
+            ax.plot(x, part["inside_50"], "s--", color=color, label=f"{configuration} {series} 25-75")
+        ax.axhline(0.9, color="grey", lw=0.8)
+        ax.axhline(0.5, color="grey", lw=0.8, ls="--")
+        ax.set_ylim(0, 1.02)
+        ax.set_xlabel("days after the forecast day")
+        ax.set_ylabel("share of true values inside the band")
+        ax.set_title(f"{quantity}: coverage (ideal 0.9 and 0.5)")
+        ax.grid(alpha=0.3)
+        ax.legend(fontsize=7)
+    fig.tight_layout()
+    fig.savefig(out, dpi=110)
+    plt.close(fig)

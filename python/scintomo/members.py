@@ -1,6 +1,7 @@
 """Ensemble members: copies of the observation files with the observed values
 redrawn within their errors, a share of the lines of sight left out, and
-answer files with some answers drawn from ranges.
+answers drawn from ranges (the member's answer file is composed from them by
+answers.compose, like every run's).
 
 A member copy keeps every line of its file in the file's own layout; only the
 columns of the redrawn values change, and lines of sight that are left out
@@ -12,9 +13,10 @@ Member k of seed s is the same whenever it is made: each file draws from its
 own generator, seeded with (s, k, the file's path below the data directory),
 and draws the same numbers per line whatever is done with them.
 """
+import glob
 import os
 import zlib
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 import numpy as np
 
@@ -218,7 +220,6 @@ class InputFiles:
 def make_member_data(data_dir, member_dir, inputs, p, seed, member):
     """Writes the member copies of every input file of data_dir into member_dir
     (same relative paths). Returns the relative paths written."""
-    import glob
     written = []
     for spec in inputs:
         if spec.kind not in LAYOUTS:
@@ -233,25 +234,6 @@ def make_member_data(data_dir, member_dir, inputs, p, seed, member):
 
 # ---------------------------------------------------------------- answers
 
-def read_questions(path):
-    """The questions of an answer file, from the listing beside it
-    ("  N  question  ->  answer" per line): {question: (line number, answer)}."""
-    questions = {}
-    with open(path) as f:
-        for text in f:
-            if text.startswith("#") or "->" not in text:
-                continue
-            head, answer = text.rstrip("\n").rsplit("->", 1)
-            number, question = head.strip().split(None, 1)
-            questions[question.strip()] = (int(number), answer.strip())
-    return questions
-
-
-def questions_path(answers_path):
-    root, ext = os.path.splitext(answers_path)
-    return root + ".questions" + ext
-
-
 def draw_answer(low, high, base, rng):
     """A value drawn uniformly from [low, high]: a whole number when the base
     answer and both ends are whole numbers, else with three decimals."""
@@ -261,40 +243,15 @@ def draw_answer(low, high, base, rng):
     return f"{rng.uniform(float(low), float(high)):.3f}"
 
 
-@dataclass
-class AnswerPlan:
-    """Answers to set (question -> text) and to draw (question -> [low, high])."""
-    fixed: dict = field(default_factory=dict)
-    ranges: dict = field(default_factory=dict)
-
-
-def member_answers(answers_path, plan, seed, member):
-    """The lines of a member's answer file: the base file with the answers to
-    the planned questions replaced, every other line as it is. The question
-    listing beside the base file tells which line answers which question."""
-    with open(answers_path) as f:
-        lines = f.read().split("\n")
-    questions = read_questions(questions_path(answers_path))
+def drawn_answers(base, ranges, seed, member):
+    """The answers member k of seed s draws: {question: answer} for the
+    questions of ranges {question: [low, high]}, given the base answers
+    [(question, answer)] (answers.read_base). The draws are made in the order
+    of the questions' texts, so that the same member draws the same answers
+    whatever the order of the configuration."""
+    listed = dict(base)
+    missing = [q for q in ranges if q not in listed]
+    if missing:
+        raise ValueError("the base answers do not answer " + "; ".join(repr(q) for q in missing))
     rng = np.random.default_rng([int(seed), int(member), zlib.crc32(b"answers")])
-    for question in sorted(set(plan.fixed) | set(plan.ranges)):
-        if question not in questions:
-            raise ValueError(f"{answers_path}: no question {question!r} in its listing")
-        number, listed = questions[question]
-        if lines[number - 1].strip() != listed:
-            raise ValueError(f"{answers_path} line {number} reads {lines[number - 1]!r}, "
-                             f"its listing says {listed!r} for {question!r}")
-        if listed.lower() in ("yes", "no") and str(plan.fixed.get(question, listed)).lower() != listed.lower():
-            raise ValueError(f"{answers_path}: {question!r} stays {listed!r}: another answer would change "
-                             "which questions follow it, and the later answers would answer other questions")
-    for question in sorted(plan.ranges):       # sorted: the same draws whatever the order in the file
-        number, listed = questions[question]
-        low, high = plan.ranges[question]
-        lines[number - 1] = draw_answer(low, high, listed, rng)
-    for question, value in plan.fixed.items():
-        lines[questions[question][0] - 1] = str(value)
-    return lines
-
-
-def write_member_answers(answers_path, target, plan, seed, member):
-    with open(target, "x") as f:
-        f.write("\n".join(member_answers(answers_path, plan, seed, member)))
+    return {q: draw_answer(*ranges[q], listed[q], rng) for q in sorted(ranges)}

@@ -4,7 +4,7 @@ import os
 
 import pytest
 
-from scintomo import answers
+from scintomo import answers, campaign
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 BASES = [os.path.join(ROOT, "config", "answers", f) for f in ("forecast_insitu.txt", "forecast_ips_only.txt")]
@@ -37,6 +37,23 @@ def test_body_questions_follow_the_year():
     assert not any("Ulysses" in q for q, _ in later)
     with pytest.raises(answers.AnswerError, match="lack"):
         answers.compose([(q, a) for q, a in base if "STEREO A" not in q], {}, year=2008)
+
+
+def test_yes_no_answers_are_not_turned_round(tmp_path):
+    # A yes/no answer opens or closes the questions that follow it: every
+    # later line would answer another question than the one it was written for.
+    base = answers.read_base(BASES[0])
+    same = answers.compose(base, {"Forecast mode?": "YES", "Use in-situ velocity in the 3D reconstructions?": "yes"})
+    assert same[0] == ("Forecast mode?", "YES")
+    with pytest.raises(answers.AnswerError, match="'Use in-situ velocity in the 3D reconstructions\\?' stays 'yes'"):
+        answers.compose(base, {"Use in-situ velocity in the 3D reconstructions?": "no", "Number of iterations?": 4})
+    # A campaign configuration that tries it is refused when it is read, before any run.
+    config = {"campaign": "c", "output": str(tmp_path), "program": "build/scintomo", "datasets": {},
+              "forecasts": {"mjd": [54600, 54600, 1]},
+              "configurations": {"no-insitu": {"answers": BASES[0],
+                                               "set": {"Use in-situ density in the 3D reconstructions?": "no"}}}}
+    with pytest.raises(campaign.CampaignError, match="configuration no-insitu: .*stays 'yes'"):
+        campaign.load_dict(config, ROOT)
 
 
 def test_bases_that_do_not_fit_are_refused(tmp_path):

@@ -77,7 +77,7 @@ def test_campaign_runs_scores_and_a_restart_makes_only_what_is_missing(campaign)
     rd = run_dir(directory, "ips-only", 54601)
     answers = (rd / "answers.txt").read_text().splitlines()
     assert answers[0] == "yes" and "54601" in answers and answers[2] == "2"
-    assert (rd / "products" / "Ea_54601.000").exists() and not (rd / "products.partial").exists()
+    assert len(list((rd / "products").glob("Ea_*"))) == 1 and not (rd / "products.partial").exists()
     assert "program successfully completed" in (rd / "scintomo.log").read_text()
     table = pd.read_csv(directory / "scores" / "lead_time.csv")
     v = table[(table.quantity == "velocity") & (table.lead_from == 1)].set_index("configuration")

@@ -2,14 +2,17 @@
 probabilities, means and deviations are known; and the calibration figures
 of bands whose coverage is known."""
 import math
+import os
 
 import numpy as np
 import pytest
 
 from scintomo.calibration import band_calibration
+from scintomo.convert import write_volume_series
 from scintomo.ensemble import (ensemble_statistics, iso_time, read_series_statistics, series_statistics,
                                stack_series)
 from scintomo.ensemble_pictures import band_picture
+from scintomo.ensemble_volumes import read_volume_statistics
 from scintomo.series import julian_day, read_series
 from test_readers_and_scores import write_volume
 
@@ -58,23 +61,44 @@ def test_statistics_files_read_back(tmp_path):
     dirs = member_runs(tmp_path)
     out = tmp_path / "statistics"
     written = ensemble_statistics(dirs, str(out), threshold=650.0)
-    assert sorted(p.split("/")[-1] for p in written) == ["Ea_2070.500.csv", "nv3f2070.5000_00001.npz"]
+    assert sorted(p.split("/")[-1] for p in written) == ["Ea_2070.500.csv", "nv3f2070.5000_00001.nc"]
     csv = read_series_statistics(str(out / "Ea_2070.500.csv"))
     assert str(csv["time"][1]) == "2008-05-07T06:00:00"
     assert open(out / "Ea_2070.500.csv").read().splitlines()[1].startswith("2008-05-07T00:00:00Z,5,420.00,")
     assert csv["velocity_median"] == pytest.approx([600, 600, 300, 900])
     assert csv["p_velocity_above_650"] == pytest.approx([0.4, 0.4, 0.0, 1.0])
-    vol = np.load(out / "nv3f2070.5000_00001.npz")
-    # Members shifted by 0, 10, 20, 30, 40: mean +20, deviation sqrt(200); the
-    # point bad in every member is NaN.
-    assert vol["velocity_mean"][2, 1, 1] == pytest.approx(322.0 + 20.0)
-    assert vol["velocity_std"][2, 1, 1] == pytest.approx(math.sqrt(200.0))
-    assert vol["density_mean"][0, 1, 0] == pytest.approx(121.5 + 20.0)
-    assert math.isnan(vol["velocity_mean"][1, 0, 0]) and vol["velocity_count"][1, 0, 0] == 0
-    assert vol["density_count"][1, 0, 0] == 5
-    assert vol["distance"] == pytest.approx([0.1, 0.2])
+    with read_volume_statistics(str(out / "nv3f2070.5000_00001.nc")) as ds:
+        assert ds.attrs["Conventions"] == "CF-1.8" and int(ds.attrs["ensemble_members"]) == 5
+        assert ds.velocity_std.attrs["units"] == "km s-1" and ds.density_mean.attrs["units"] == "cm-3"
+        assert str(ds.time.values[0]).startswith("2008-05-07T12:00")
+        assert ds.distance.values == pytest.approx([0.1, 0.2])
+        vol = ds.isel(time=0)
+        # Members shifted by 0, 10, 20, 30, 40: mean +20, deviation sqrt(200);
+        # the point bad in every member is a fill value (NaN). Axes (distance,
+        # latitude, longitude): (k, j, l) of the volume files.
+        assert float(vol.velocity_mean[1, 1, 2]) == pytest.approx(322.0 + 20.0)
+        assert float(vol.velocity_std[1, 1, 2]) == pytest.approx(math.sqrt(200.0), rel=1e-6)
+        assert float(vol.density_mean[0, 1, 0]) == pytest.approx(121.5 + 20.0)
+        assert math.isnan(float(vol.velocity_mean[0, 0, 1])) and int(vol.velocity_members[0, 0, 1]) == 0
+        assert int(vol.density_members[0, 0, 1]) == 5
     with pytest.raises(FileExistsError):       # statistics are never written over
         ensemble_statistics(dirs, str(out))
+
+
+def test_members_with_netcdf_volume_series_give_the_same_statistics(tmp_path):
+    text_dirs = member_runs(tmp_path / "text")
+    nc_dirs = []
+    for d in text_dirs:
+        nc = tmp_path / "netcdf" / os.path.relpath(d, tmp_path / "text")
+        nc.mkdir(parents=True)
+        write_volume_series([os.path.join(d, "nv3f2070.5000_00001")], str(nc))
+        nc_dirs.append(str(nc))
+    for dirs, out in ((text_dirs, "from_text"), (nc_dirs, "from_netcdf")):
+        ensemble_statistics(dirs, str(tmp_path / out))
+    with read_volume_statistics(str(tmp_path / "from_text" / "nv3f2070.5000_00001.nc")) as a, \
+            read_volume_statistics(str(tmp_path / "from_netcdf" / "nv3f2070.5000_00001.nc")) as b:
+        for name in ("velocity_mean", "velocity_std", "density_mean", "velocity_members", "time", "longitude"):
+            np.testing.assert_array_equal(a[name].values, b[name].values)
 
 
 def test_iso_times_and_member_alignment():

@@ -5,8 +5,9 @@ the scatter is the one configured; answers change by question only."""
 import numpy as np
 import pytest
 
-from scintomo.members import (LAYOUTS, AnswerPlan, Column, Perturbation, edit, file_generator,
-                              member_answers, member_lines, write_member_file)
+from scintomo import answers
+from scintomo.members import (LAYOUTS, Column, Perturbation, drawn_answers, edit, file_generator, member_lines,
+                              write_member_file)
 
 # One record of each layout, written by hand from its format.
 NAGOYA = "0019+013  80507 12.50 0.45 -12  -85  10  215 2070  450  45 1.23456"
@@ -111,39 +112,23 @@ def test_member_is_reproducible_and_members_differ(tmp_path):
         make("a", 3)
 
 
-def write_base(tmp_path, answers, questions):
-    base = tmp_path / "base.txt"
-    base.write_text("\n".join(answers) + "\n")
-    listing = ["# questions"] + [f"{k:3d}  {q}  ->  {a}" for k, (q, a) in enumerate(zip(questions, answers), 1)]
-    (tmp_path / "base.questions.txt").write_text("\n".join(listing) + "\n")
-    return str(base)
+BASE = [("Forecast mode?", "no"), ("Number of iterations?", "18"), ("G-level spatial filter?", "14"),
+        ("Velocity spatial filter?", "14"), ("G-level temporal filter?", "0.65")]
+RANGES = {"G-level spatial filter?": [12, 16], "G-level temporal filter?": [0.5, 0.8]}
 
 
-def test_member_answers_change_by_question_only(tmp_path):
-    questions = ["Forecast mode?", "Number of iterations?", "G-level spatial filter?", "Velocity spatial filter?",
-                 "G-level temporal filter?"]
-    base = write_base(tmp_path, ["no", "18", "14", "14", "0.65"], questions)
-    plan = AnswerPlan(fixed={"Number of iterations?": 3},
-                      ranges={"G-level spatial filter?": [12, 16], "G-level temporal filter?": [0.5, 0.8]})
-    lines = member_answers(base, plan, 1, 1)
-    assert lines[:2] == ["no", "3"] and lines[3] == "14" and lines[5] == ""
-    assert 12 <= int(lines[2]) <= 16
-    assert 0.5 <= float(lines[4]) <= 0.8 and len(lines[4].split(".")[1]) == 3
-    assert member_answers(base, plan, 1, 1) == lines
-    drawn = {member_answers(base, plan, 1, k)[4] for k in range(1, 6)}
-    assert len(drawn) > 1
+def test_member_answers_are_drawn_by_question_and_made_again_alike():
+    drawn = drawn_answers(BASE, RANGES, 1, 1)
+    assert set(drawn) == set(RANGES)
+    assert 12 <= int(drawn["G-level spatial filter?"]) <= 16
+    temporal = drawn["G-level temporal filter?"]
+    assert 0.5 <= float(temporal) <= 0.8 and len(temporal.split(".")[1]) == 3
+    assert drawn_answers(BASE, dict(reversed(list(RANGES.items()))), 1, 1) == drawn
+    assert len({drawn_answers(BASE, RANGES, 1, k)["G-level temporal filter?"] for k in range(1, 6)}) > 1
+    pairs = answers.compose(BASE, {"Number of iterations?": 3, **drawn})
+    assert [a for _, a in pairs][:2] == ["no", "3"] and pairs[3] == ("Velocity spatial filter?", "14")
 
 
-@pytest.mark.parametrize("plan, message", [
-    (AnswerPlan(fixed={"Number of passes?": 3}), "no question"),
-    (AnswerPlan(ranges={"Velocity spatial filter?": [1, 2]}), "its listing says"),
-    # A yes/no answer can open or close follow-up questions: every later line
-    # would answer another question than the one it was written for.
-    (AnswerPlan(fixed={"Forecast mode?": "yes"}), "which questions follow"),
-])
-def test_member_answers_refuse_questions_the_base_does_not_answer_as_listed(tmp_path, plan, message):
-    base = write_base(tmp_path, ["no", "18"], ["Forecast mode?", "Velocity spatial filter?"])
-    with open(base, "w") as f:                    # the answer file no longer matches its listing
-        f.write("no\n12\n")
-    with pytest.raises(ValueError, match=message):
-        member_answers(base, plan, 1, 1)
+def test_member_answers_refuse_questions_the_base_does_not_answer():
+    with pytest.raises(ValueError, match="do not answer 'Number of passes"):
+        drawn_answers(BASE, {"Number of passes?": [1, 2]}, 1, 1)

@@ -16,7 +16,7 @@ def write_volume(path, nlng=3, nlat=2, nrad=2, shift=0.0):
     velocity."""
     lines = [f"; {path.name}", "; Bad value flag: -9999.9990",
              f"; Dimensions (nLng,nLat,nRad,nTim):{nlng:5d}{nlat:5d}{nrad:5d}    1",
-             "; Carrington time: 2070 .5000", "; Carrington offset: 0",
+             "; Carrington time: 2070 .5000", "; Carrington offset: 0", "; Universal time: 2008:128:12:00:00.000",
              "; Carrington limits of array (start/end): 2069.0000 2072.0000",
              "; Radial reference distance (AU): 0.1000", "; Radial resolution (AU): 0.1000"]
     for add in (0.0, 0.5):

@@ -2,7 +2,9 @@
 # directory, the data sets and the rule that runs the program in a run
 # directory. Other rule files (ensemble.smk, resolution.smk) reuse
 # run_scintomo: they make runs/<their configuration>/<data set>/<run>/answers.txt
-# and ask for runs/<...>/<run>/complete.
+# and ask for runs/<...>/<run>/complete. A run named <case>-mNNN is member NNN
+# of an ensemble: it reads the member's copies of the observations
+# (members/<data set>/mNNN/) instead of the data set's.
 import json
 import os
 import re
@@ -11,13 +13,16 @@ import sys
 REPO = os.path.abspath(os.path.join(workflow.basedir, ".."))
 sys.path.insert(0, os.path.join(REPO, "python"))
 from scintomo import campaign as cmp  # noqa: E402
+from scintomo import ensemble_runs as ens  # noqa: E402
 
 PY = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 SCRIPTS = os.path.join(REPO, "workflow", "scripts")
 
 if not config:
     raise cmp.CampaignError("no configuration: give --configfile config/campaign.yaml")
-CFG = cmp.load_dict(dict(config), REPO)
+# An ensemble's configuration names the ensemble instead of a campaign.
+ENSEMBLE = "ensemble" in config
+CFG = (ens.load_dict if ENSEMBLE else cmp.load_dict)(dict(config), REPO)
 CAMPAIGN_DIR = CFG["directory"]
 os.makedirs(CAMPAIGN_DIR, exist_ok=True)
 # Every path below is relative to the campaign's own directory; Snakemake
@@ -40,6 +45,7 @@ def _choice(names):
 
 wildcard_constraints:
     dataset=_choice(DATASETS),
+    config=_choice(CONFIGURATIONS),
     mjd=r"\d+",
 
 
@@ -58,14 +64,32 @@ def dataset_ready(dataset):
     return files
 
 
-def run_environment(dataset):
+def member_of(run_name):
+    """The member number of an ensemble member's run, None for any other run."""
+    m = ens.MEMBER_RUN.match(run_name)
+    return int(m["member"]) if m else None
+
+
+def run_data_dir(w):
+    member = member_of(w.run_name)
+    return cmp.data_dir(CFG, w.dataset) if member is None else ens.member_data_dir(CFG, w.dataset, member)
+
+
+def run_data_ready(w):
+    """dataset_ready, and for an ensemble member the marker of its copies."""
+    member = member_of(w.run_name)
+    mine = [] if member is None else [f"members/{w.dataset}/{ens.member_name(member)}/complete"]
+    return dataset_ready(w.dataset) + mine
+
+
+def run_environment(w):
     """NAME=VALUE words of the environment of a run: the data root $DAT."""
-    return [f"DAT={cmp.expand(CFG, 'DAT', dataset)}"]
+    return [f"DAT={CFG['data']['DAT'].replace('{data}', run_data_dir(w))}"]
 
 
-def run_words(dataset):
+def run_words(w):
     """Command-line words of a run: the data templates (name=template)."""
-    return [w.replace("{data}", cmp.data_dir(CFG, dataset)) for w in CFG["data"].get("words", [])]
+    return [word.replace("{data}", run_data_dir(w)) for word in CFG["data"].get("words", [])]
 
 
 rule run_scintomo:
@@ -76,7 +100,7 @@ rule run_scintomo:
     again at the next start."""
     input:
         answers="runs/{config}/{dataset}/{run_name}/answers.txt",
-        data=lambda w: dataset_ready(w.dataset),
+        data=run_data_ready,
     output:
         "runs/{config}/{dataset}/{run_name}/complete",
     log:
@@ -86,8 +110,8 @@ rule run_scintomo:
         mem_mb=int(CFG.get("mem_mb_per_run", 1500)),
         runtime=int(CFG.get("minutes_per_run", 30)),
     params:
-        env=lambda w: run_environment(w.dataset),
-        words=lambda w: run_words(w.dataset),
+        env=run_environment,
+        words=run_words,
         program=CFG["program"],
     shell:
         "nice -n {NICE} {PY} {SCRIPTS}/run_scintomo.py --program {params.program:q}"

@@ -4,6 +4,7 @@
 # that have not completed (failed ones) are left out and listed instead.
 
 SCORES = ["scores/lead_time.csv", "scores/lead_time.txt", "scores/lead_time_mae.png"]
+TARGETS = SCORES
 
 
 def runs_to_score(wildcards):

@@ -4,6 +4,10 @@ forecast day (or rotation) and other answers replaced by question.
 
   make_answers.py --base BASE.txt --out answers.txt (--mjd D | --rotation N)
                   [--settings '{"Velocity spatial filter?": 10}']
+                  [--ranges '{"Velocity spatial filter?": [12, 16]}' --seed S --member K]
+
+With ranges, the answers of ensemble member K of seed S: those questions
+answered with values drawn from their ranges (the same whenever it is made).
 """
 import argparse
 import datetime
@@ -14,6 +18,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "python"))
 from scintomo import answers  # noqa: E402
 from scintomo.campaign import carrington_start_mjd  # noqa: E402
+from scintomo.members import drawn_answers  # noqa: E402
 
 
 def main():
@@ -24,6 +29,9 @@ def main():
     when.add_argument("--mjd", type=int)
     when.add_argument("--rotation", type=int)
     p.add_argument("--settings", default="{}", help="JSON object: question text -> answer")
+    p.add_argument("--ranges", default="{}", help="JSON object: question text -> [low, high]")
+    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--member", type=int)
     a = p.parse_args()
     settings = {q: str(v) for q, v in json.loads(a.settings).items()}
     if a.mjd is not None:
@@ -34,8 +42,12 @@ def main():
         mjd = carrington_start_mjd(a.rotation + 0.5)
     year = (datetime.date(1858, 11, 17) + datetime.timedelta(days=int(mjd))).year
     try:
-        pairs = answers.compose(answers.read_base(a.base), settings, year)
-    except (answers.AnswerError, OSError) as e:
+        base = answers.read_base(a.base)
+        ranges = json.loads(a.ranges)
+        if ranges and a.member is not None:
+            settings.update(drawn_answers(base, ranges, a.seed, a.member))
+        pairs = answers.compose(base, settings, year)
+    except (ValueError, OSError) as e:
         sys.exit(f"make_answers: {e}")
     answers.write_answers(pairs, a.out)
 
