@@ -50,6 +50,8 @@ def band_picture(stats, out, deterministic=None, reference=None, reference_label
     ax.grid(alpha=0.3)
     members = int(np.nanmax(stats["members"])) if len(stats["members"]) else 0
     axes[0].set_title(f"{title}: ensemble of {members} members")
+    if len(t):
+        axes[2].set_xlim(t[0], t[-1])     # the ensemble's times; the reference may reach further
     axes[2].xaxis.set_major_locator(mdates.AutoDateLocator())
     axes[2].xaxis.set_major_formatter(mdates.DateFormatter("%Y-%m-%d"))
     axes[2].set_xlabel("date (UTC)")

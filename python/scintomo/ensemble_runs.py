@@ -57,11 +57,28 @@ def load_dict(cfg, root, where="the configuration"):
     for question, span in cfg["answer_ranges"].items():
         if not (isinstance(span, list) and len(span) == 2 and span[0] <= span[1]):
             raise cmp.CampaignError(f"{where}: answer range of {question!r} is not [low, high]")
+    check_ranges(cfg, where)
     if cfg["forecasts"] is None:
         for name, d in cfg["datasets"].items():
             if "rotation" not in d:
                 raise cmp.CampaignError(f"{where}: data set {name}: a rotation, or forecasts, is needed")
     return cfg
+
+
+def check_ranges(cfg, where):
+    """Refuses, before any run, answer ranges of questions that a
+    configuration's base answers do not answer, or answer yes or no."""
+    from .answers import read_base
+    for name, c in cfg["configurations"].items():
+        if not os.path.exists(c["answers"]):
+            continue        # named by the workflow as a missing input
+        base = dict(read_base(c["answers"]))
+        for question in cfg["answer_ranges"]:
+            if question not in base:
+                raise cmp.CampaignError(f"{where}: configuration {name}: the base answers do not answer {question!r}")
+            if base[question].strip().lower() in ("yes", "no"):
+                raise cmp.CampaignError(f"{where}: configuration {name}: {question!r} is answered "
+                                        f"{base[question]!r} and cannot be drawn from a range")
 
 
 def member_name(k):
