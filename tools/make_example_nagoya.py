@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes a synthetic Nagoya IPS yearly file for the bundled example run.
+"""Writes a synthetic Nagoya IPS yearly file for the bundled example runs.
+
+    make_example_nagoya.py [YEAR FIRST_MONTH LAST_MONTH] > nagoya.YEAR
 
 The records follow the Nagoya layout (A9,3I2,F6.2,F5.2,I4,I5,I4,3I5,I4,F8.5):
-about ten lines of sight a day from April to July 2008, placed around the Sun
+about ten lines of sight a day, by default from April to July 2008
+(nagoya.2008; nagoya.2010 is March to June 2010), placed around the Sun
 at random, with a two-state wind (slow near the equator, fast above 30
 degrees) and g-levels near 1. The Carrington rotation and longitude of the
 point of closest approach follow the mean synodic rotation, which is close
@@ -22,9 +25,11 @@ SOURCES = ["3C48", "3C119", "3C147", "3C273", "3C279", "3C298", "CTA21", "4C07.3
 def jd(t):
     return 2440587.5 + t.timestamp() / 86400.0
 
+year, first, last = (int(a) for a in sys.argv[1:4]) if len(sys.argv) > 3 else (2008, 4, 7)
 out = sys.stdout
-day = datetime.datetime(2008, 4, 1, tzinfo=datetime.timezone.utc)
-while day < datetime.datetime(2008, 8, 1, tzinfo=datetime.timezone.utc):
+day = datetime.datetime(year, first, 1, tzinfo=datetime.timezone.utc)
+end = datetime.datetime(year + last // 12, last % 12 + 1, 1, tzinfo=datetime.timezone.utc)
+while day < end:
     for src in random.sample(SOURCES, 10):
         t = day + datetime.timedelta(hours=random.uniform(1.0, 6.0))
         ut = t.hour + t.minute / 60.0

@@ -25,16 +25,29 @@ struct ExampleEnd {
   const char* words;      // command-line words, "@" standing for examples/
   int status;             // exit status of the run
   const char* last_line;  // last line the run writes
+  // The observations the reconstruction uses, each kind in use counted after
+  // the screening: "V" IPS velocities, "G" IPS g-levels, "v" in-situ
+  // velocities, "d" in-situ densities.
+  const char* kinds;
 };
 
+constexpr const char* kDone = "%QUOR2020-S-Stop, program successfully completed";
+
 const ExampleEnd kExampleEnds[] = {
-    {"nagoya_velocity_gLevel.txt", "", 1, "%QUOR2020-S-Stop, program successfully completed"},
-    {"nagoya_velocity_ooty_gLevel_ace.txt", "", 1, "%QUOR2020-S-Stop, program successfully completed"},
-    {"velocity_only.txt", "", 1, "%QUOR2020-S-Stop, program successfully completed"},
-    {"cambridge_gLevel.txt", "", 1, "%QUOR2020-S-Stop, program successfully completed"},
-    {"forecast.txt", "", 0, " or a g-level deconvolution during this interval"},
-    {"magnetic_wso.txt", "'wso=@data/wso/wso*.dat'", 1, "%QUOR2020-S-Stop, program successfully completed"},
+    {"nagoya_velocity_gLevel.txt", "", 1, kDone, "VG"},
+    {"nagoya_velocity_ooty_gLevel_ace.txt", "'ace=@data/insitu/acesw_????.hravg'", 1, kDone, "VGvd"},
+    {"velocity_only.txt", "", 1, kDone, "V"},
+    {"cambridge_gLevel.txt", "", 1, kDone, "G"},
+    {"forecast.txt", "'celias=@data/insitu/realcelias/celias_realtime.hravg*'", 1, kDone, "VGvd"},
+    {"magnetic_wso.txt", "'wso=@data/wso/wso*.dat'", 1, kDone, "VG"},
 };
+
+// The count reported after the screening for one kind of observations.
+int CountInUse(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) return -1;
+  return std::atoi(text.c_str() + at + label.size());
+}
 
 fs::path Examples() { return fs::path(SCINTOMO_SOURCE_DIR) / "examples"; }
 
@@ -73,6 +86,28 @@ TEST_P(ExampleRun, EndsAsDocumented) {
   ASSERT_TRUE(WIFEXITED(raw)) << text.str();
   EXPECT_EQ(WEXITSTATUS(raw), e.status) << text.str();
   EXPECT_EQ(LastLine(text.str()), e.last_line) << text.str();
+  // The run reconstructs from the bundled observations of every kind its
+  // answers name, and the passes fit them.
+  const struct {
+    char kind;
+    const char* label;
+    const char* ratio;
+  } kinds[] = {{'V', "good V observations", "Summed model to observed velocity ratio"},
+               {'G', "good g-level observations", "Summed model to observed density ratio"},
+               {'v', "good in-situ V observations", nullptr},
+               {'d', "good in-situ D observations", nullptr}};
+  for (const auto& k : kinds) {
+    const bool used = std::string(e.kinds).find(k.kind) != std::string::npos;
+    const int n = CountInUse(text.str(), k.label);
+    if (used) {
+      EXPECT_GT(n, 0) << k.label;
+    } else {
+      EXPECT_LE(n, 0) << k.label;
+    }
+    if (used && k.ratio) {
+      EXPECT_NE(text.str().find(k.ratio), std::string::npos) << k.ratio;
+    }
+  }
 }
 
 // Test names from the answer files: "nagoya_velocity_gLevel" and so on.

@@ -143,7 +143,7 @@ TEST_F(Executable, ForecastUsesTheRealTimeCeliasTemplate) {
   EXPECT_TRUE(Has(r.output, "Offset between local computer time and UT (hours)?"));
   EXPECT_TRUE(Has(r.output, "\n/zshare/dat/insitu/realcelias/celias_realtime.hravg*\n")) << r.output;
   EXPECT_TRUE(Has(r.output, "First MJD =46100   Last MJD =60000   Current MJD ="));
-  EXPECT_TRUE(Has(r.output, "      (This MJD is 00:00 UT 4 FEB 2008 -- DOY 35)")) << r.output;
+  EXPECT_TRUE(Has(r.output, "      (This MJD is 00:00 UT 14 MAY 2008 -- DOY 135)")) << r.output;
   EXPECT_FALSE(Has(r.output, "# Rotations averaged"));
 }
 

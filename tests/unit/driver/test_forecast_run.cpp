@@ -1,5 +1,5 @@
 // Runs the real program as a daily forecast run on the bundled Nagoya data:
-// forecast mode up to MJD 54600 (14 May 2008), one pass, the mostly filled
+// the forecast example (up to MJD 54600, 14 May 2008) with one pass, the mostly filled
 // volumes, a WSO magnetic map without magnetic extraction, every body; then
 // reads the console output and the products.
 #include <gtest/gtest.h>
@@ -34,11 +34,8 @@ int Count(const std::string& text, const std::string& part) {
 std::vector<std::string> Answers() {
   std::vector<std::string> a = test::ReadLines(fs::path(SCINTOMO_SOURCE_DIR) / "examples/forecast.txt");
   a[2] = "0";       // one pass
-  a[67] = "54600";  // a day inside the bundled data
   a[72] = "no";     // no error volumes
   a[74] = "yes\n0\nno";  // mostly filled volumes, one per map time, no 1/r
-  a[75] = "no";     // no high-resolution volumes (and none of their four questions)
-  a.erase(a.begin() + 76, a.begin() + 80);
   a.back() = "yes\nno";  // a magnetic map, no magnetic extraction
   return a;
 }
