@@ -16,10 +16,9 @@ namespace {
 // The neighbour flags after a pass, updated only around the holes that the
 // pass filled: each filled point becomes valid (255) and counts as a valid
 // neighbour of the holes around it. The flags are those a full iGridScan of
-// the map would give; returns the largest neighbour count of a hole, or -1
-// when no hole is left.
-int RescanAround(int nLng, int nLat, View<float, 2> grid, View<unsigned char, 4> flags,
-                 const std::vector<std::pair<int, int>>& filledNow) {
+// the map would give.
+void RescanAround(int nLng, int nLat, View<float, 2> grid, View<unsigned char, 4> flags,
+                  const std::vector<std::pair<int, int>>& filledNow) {
   for (const auto& [l, j] : filledNow) {
     flags(l, j, 0, 0) = 255;
     for (int dj = -1; dj <= 1; ++dj)
@@ -32,10 +31,20 @@ int RescanAround(int nLng, int nLat, View<float, 2> grid, View<unsigned char, 4>
         ++flags(ln, jn, 0, 0);
       }
   }
+}
+
+// Drops the holes that are filled now from the list (keeping the order of
+// the others) and returns the largest neighbour count of those left, -1
+// when none is left.
+int KeepHoles(const float* map, View<unsigned char, 4> flags, int nLng, std::vector<int>& holes) {
   int most = -1;
-  for (int j = 1; j <= nLat; ++j)
-    for (int l = 1; l <= nLng; ++l)
-      if (IsBad(grid(l, j))) most = std::max(most, static_cast<int>(flags(l, j, 0, 0)));
+  std::size_t kept = 0;
+  for (const int i : holes) {
+    if (!IsBad(map[i])) continue;
+    holes[kept++] = i;
+    most = std::max(most, static_cast<int>(flags(i % nLng + 1, i / nLng + 1, 0, 0)));
+  }
+  holes.resize(kept);
   return most;
 }
 
@@ -69,29 +78,34 @@ void GridFill(int Mode, int nLng, int nLat, View<float, 3> Grid, View<unsigned c
   int pass = 0;
   std::vector<std::pair<int, int>> filledNow;
   int most = iGridScan(nLng, nLat, map, BadR4(), flags);
+  // The holes in the order of the passes, latitude by latitude.
+  std::vector<int> holeList;
+  holeList.reserve(static_cast<std::size_t>(holes));
+  for (int i = 0; i < nPts; ++i)
+    if (IsBad(map[i])) holeList.push_back(i);
   while (most > 0) {
     ++pass;
     filledNow.clear();
-    for (int j = 1; j <= nLat; ++j) {
-      for (int l = 1; l <= nLng; ++l) {
-        if (!IsBad(grid(l, j))) continue;
-        const int count = flags(l, j, 0, 0);
-        if (count == 255 || count == 0) continue;  // a hole filled in this pass, or isolated
-        if (minCount == 0 ? count != most : count < minCount) continue;
-        // Neighbours valid at the scan keep their values during a pass: a
-        // hole filled in this pass is not counted by its neighbours.
-        float sum = 0.0f;
-        for (int dj = -1; dj <= 1; ++dj)
-          for (int dl = -1; dl <= 1; ++dl)
-            if ((dl != 0 || dj != 0) && flags(l, j, dl, dj) == 1) sum += grid(l + dl, j + dj);
-        grid(l, j) = sum / static_cast<float>(count);
-        if (marks) marker[(j - 1) * nLng + (l - 1)] = static_cast<float>(pass);
-        filledNow.emplace_back(l, j);
-        ++filled;
-      }
+    for (const int i : holeList) {
+      const int l = i % nLng + 1;
+      const int j = i / nLng + 1;
+      const int count = flags(l, j, 0, 0);
+      if (count == 255 || count == 0) continue;  // a hole filled in this pass, or isolated
+      if (minCount == 0 ? count != most : count < minCount) continue;
+      // Neighbours valid at the scan keep their values during a pass: a
+      // hole filled in this pass is not counted by its neighbours.
+      float sum = 0.0f;
+      for (int dj = -1; dj <= 1; ++dj)
+        for (int dl = -1; dl <= 1; ++dl)
+          if ((dl != 0 || dj != 0) && flags(l, j, dl, dj) == 1) sum += grid(l + dl, j + dj);
+      grid(l, j) = sum / static_cast<float>(count);
+      if (marks) marker[i] = static_cast<float>(pass);
+      filledNow.emplace_back(l, j);
+      ++filled;
     }
     if (minCount != 0) break;
-    most = RescanAround(nLng, nLat, grid, flags, filledNow);
+    RescanAround(nLng, nLat, grid, flags, filledNow);
+    most = KeepHoles(map, flags, nLng, holeList);
   }
 
   ArrR4GetMinMax(-nPts, map, AMin, AMax);
