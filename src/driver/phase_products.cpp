@@ -203,8 +203,8 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   // The series writers read every map on the g-level grid: the velocity
   // crossings (VPNT, also the coverage of the high-resolution masking) and
   // weights (GPNT) are carried onto it.
-  products::VelocityMapOntoG(w.ANMAPV, w.VPNT, w, s, p.CONSTV);
-  products::VelocityMapOntoG(w.AWTMAPV, w.GPNT, w, s, p.CONSTV);
+  products::VelocityMapOntoG(w.ANMAPV, w.VPNT, s, p.CONSTV);
+  products::VelocityMapOntoG(w.AWTMAPV, w.GPNT, s, p.CONSTV);
   if (p.BWRERR) {
     Mark("Before the error1 (L.O.S. crossings) write");
     Write3D_infotd3Dm(Series(p, w, s, 2, "er1_", 0, w.VPNT, w.ANMAPD), volume);

@@ -23,8 +23,6 @@ View<unsigned char, 4> Flags(Workspace& w) {
 }
 
 // Work space of the map transfers: at least max(nLng, nT) values.
-std::span<float> Scratch(Workspace& w) { return w.VVV.flat(); }
-
 void FillL(int mode, R3& M, const TimeGrid& g, int n) {
   FillMapL(mode, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
 }
@@ -46,7 +44,7 @@ void FilledMap(R3& hole, R3& work, R3& map, const TimeGrid& g, float Const, Band
   const std::size_t n = static_cast<std::size_t>(g.NT) * kSlice;
   std::copy(hole.data(), hole.data() + n, work.data());
   CopyDtoDVn(2, g.XCBE, g.XCtbeg, g.XCtend, g.XCtbeg, g.XCtend, kNLngMax, kNLatMax, g.NT, g.NT, Const, Map(work, g),
-             Map(map, g), Scratch(w));
+             Map(map, g));
   for (int t = 1; t <= g.NT; ++t) {
     if (!HasValid(map, t)) continue;
     FillL(5, map, g, t);
@@ -104,10 +102,10 @@ void VelocityOntoG(Workspace& w, const RunState& s, float Const, bool announce) 
     return;
   }
   CopyVtoVDn(1, G.XCBE, G.XCtbeg, G.XCtend, V.XCtbeg, V.XCtend, kNLngMax, kNLatMax, V.NT, G.NT, Const, Map(w.VMAP, V),
-             Map(w.VMAPD, G), Scratch(w));
+             Map(w.VMAPD, G));
 }
 
-void VelocityMapOntoG(R3& from, R3& to, Workspace& w, const RunState& s, float Const) {
+void VelocityMapOntoG(R3& from, R3& to, const RunState& s, float Const) {
   const TimeGrid& V = s.V;
   const TimeGrid& G = s.G;
   if (GridsCoincide(s)) {
@@ -115,7 +113,7 @@ void VelocityMapOntoG(R3& from, R3& to, Workspace& w, const RunState& s, float C
     return;
   }
   CopyVtoVDn(1, G.XCBE, G.XCtbeg, G.XCtend, V.XCtbeg, V.XCtend, kNLngMax, kNLatMax, V.NT, G.NT, Const, Map(from, V),
-             Map(to, G), Scratch(w));
+             Map(to, G));
 }
 
 void ErrorMap(R3& map, R3& work, const TimeGrid& g, float Const, float factor, Workspace& w) {
@@ -123,7 +121,7 @@ void ErrorMap(R3& map, R3& work, const TimeGrid& g, float Const, float factor, W
   // holes of the last pass's crossings from the neighbouring map times.
   std::copy_n(map.data(), static_cast<std::size_t>(g.NT) * kSlice, work.data());
   CopyDtoDVn(2, g.XCBE, g.XCtbeg, g.XCtend, g.XCtbeg, g.XCtend, kNLngMax, kNLatMax, g.NT, g.NT, Const, Map(work, g),
-             Map(map, g), Scratch(w));
+             Map(map, g));
   for (int t = 1; t <= g.NT; ++t) {
     if (!HasValid(map, t)) continue;
     Grid(2, map, t, w);

@@ -38,7 +38,7 @@ void VelocityOntoG(Workspace& w, const RunState& s, float Const, bool announce);
 // A map of the velocity grid (the velocity crossings or projected weights)
 // carried onto the g-level grid: a copy when the grids coincide, otherwise a
 // transfer with hole parameter Const.
-void VelocityMapOntoG(R3& from, R3& to, Workspace& w, const RunState& s, float Const);
+void VelocityMapOntoG(R3& from, R3& to, const RunState& s, float Const);
 
 // An error map (crossings or weights of the last pass) of grid g: its time
 // holes filled from the neighbouring map times (through the work map work),

@@ -13,7 +13,7 @@ namespace scintomo {
 Passes::Passes(const RunParameters& par, Workspace& ws, RunState& st)
     : p(par), w(ws), s(st),
       XLTTMP({kNLngMax, kNTMax, 5}), XLTMP({kNLngMax, kNTMax}), XLTMPT({kNLngMax, kNTMax}),
-      DTMPT({kNLngMax, kNTMax}), scratch(static_cast<std::size_t>(std::max(kNLngMax, kNTMax))) {
+      DTMPT({kNLngMax, kNTMax}) {
   VSIG = p.VSIG;
   GSIG = p.GSIG;
   VMAPSIG = p.VMAPSIG;
@@ -37,14 +37,14 @@ void TransferVelocityToG(Passes& ps, R3& from, R3& to, float Const) {
   const TimeGrid& v = ps.s.V;
   const TimeGrid& g = ps.s.G;
   CopyVtoVDn(1, g.XCBE, g.XCtbeg, g.XCtend, v.XCtbeg, v.XCtend, kNLngMax, kNLatMax, v.NT, g.NT, Const, Map(from, v),
-             Map(to, g), ps.scratch);
+             Map(to, g));
 }
 
 void TransferDensityToV(Passes& ps, R3& from, R3& to, float Const) {
   const TimeGrid& v = ps.s.V;
   const TimeGrid& g = ps.s.G;
   CopyDtoDVn(1, v.XCBE, v.XCtbeg, v.XCtend, g.XCtbeg, g.XCtend, kNLngMax, kNLatMax, g.NT, v.NT, Const, Map(from, g),
-             Map(to, v), ps.scratch);
+             Map(to, v));
 }
 
 void VelocityToGGrid(Passes& ps, R3& from, R3& to, float Const) {

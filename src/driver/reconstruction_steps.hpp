@@ -21,7 +21,6 @@ struct Passes {
   // obtained once for the largest time grid.
   Grid<float, 3> XLTTMP;
   Grid<float, 2> XLTMP, XLTMPT, DTMPT;
-  std::vector<float> scratch;  // map transfers: max(nLng, nT) values
 
   Passes(const RunParameters& par, Workspace& ws, RunState& st);
   bool Last(int it) const { return it == p.NITERT; }

@@ -10,6 +10,7 @@
 // pointer to N consecutive values, X(1) at X[0].
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -35,6 +36,10 @@ float FLINT(int nDim, std::span<const int> N, std::span<const float> F, std::spa
 // Out[a] = FLINT(nDim, N, F[a], P, Tol), with the cell and corner weights
 // found once for all of them.
 void FLINTn(int nDim, const int* N, int nF, const float* const* F, const float* P, float Tol, float* Out);
+
+// FLINT(-1, &n, ...) of the n values F[0], F[stride], ... at P: one
+// dimension with bad values, for rows and series read in place.
+float FLINT1(int n, const float* F, std::ptrdiff_t stride, float P, float Tol);
 
 // Double-precision twin of FLINT (used on the Carrington start-date table).
 double FLINT8(int nDim, const int* N, const double* F, const double* P, double Tol);

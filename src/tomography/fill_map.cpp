@@ -71,31 +71,6 @@ bool EveryRotationWeighs(float XCbeg, float XCend, int nLng, float Width) {
   return true;
 }
 
-// Row F of n values at the fractional index P, as FLINT interpolates it in
-// one dimension with bad values (tolerance 2.0e-5).
-float RowValueAt(const float* F, int n, float P) {
-  if (n == 1) return F[0];
-  if (!(P >= 0.0f && P <= static_cast<float>(n + 1))) return BadR4();
-  int i = static_cast<int>(P);
-  if (i < 1) i = 1;
-  if (i > n - 1) i = n - 1;
-  float f = P - static_cast<float>(i);
-  if (std::abs(f) < 2.0e-5f) {
-    f = 0.0f;
-  } else if (std::abs(f - 1.0f) < 2.0e-5f) {
-    f = 1.0f;
-  }
-  const float w[2] = {1.0f - f, f};
-  float sum = 0.0f;
-  for (int c = 0; c < 2; ++c) {
-    if (w[c] == 0.0f) continue;
-    const float v = F[i - 1 + c];
-    if (IsBad(v)) return BadR4();
-    sum += w[c] * v;
-  }
-  return sum;
-}
-
 }  // namespace
 
 void FillMapL(int Mode, float XCbeg, float XCend, int nLng, int nLat, float Width,
@@ -181,7 +156,7 @@ void FillMaptn(int Time, View<const float, 2> XCBE, int nLng, int nLat, int nT, 
           if (m == n) continue;
           const float w = timeWeight[static_cast<std::size_t>(m - n + nT)];
           if (w == 0.0f) continue;
-          const float v = RowValueAt(Map.at(1, j, m), nLng, LngIndex(xc, XCBE, m, nLng));
+          const float v = FLINT1(nLng, Map.at(1, j, m), 1, LngIndex(xc, XCBE, m, nLng), 2.0e-5f);
           if (IsBad(v)) continue;
           sumW += w;
           sumWV += w * v;

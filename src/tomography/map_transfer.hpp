@@ -1,8 +1,6 @@
 // Transfer of source maps between the velocity and the density time grids.
 #pragma once
 
-#include <span>
-
 #include "numerics/array_view.hpp"
 #include "tomography/grid.hpp"
 
@@ -17,15 +15,14 @@ namespace scintomo {
 //      maps at the same Carrington variable, weighted exp(-(Const dt)^2) for a
 //      source map dt days away (skipped when (Const dt)^2 >= 50, and in Mode 2
 //      when |dt| < 1.5 days); bad when no source value contributes.
-// Scratch holds at least max(nLng, nTs) values.
 void CopyVtoVDn(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, double T2s, int nLng,
                 int nLat, int nTs, int nTt, float Const, View<const float, 3> VMAP,
-                View<float, 3> VMAPD, std::span<float> Scratch);
+                View<float, 3> VMAPD);
 
 // The same for the density maps DMAP of the density grid onto the velocity
 // grid, into DMAPV.
 void CopyDtoDVn(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, double T2s, int nLng,
                 int nLat, int nTs, int nTt, float Const, View<const float, 3> DMAP,
-                View<float, 3> DMAPV, std::span<float> Scratch);
+                View<float, 3> DMAPV);
 
 }  // namespace scintomo

@@ -33,10 +33,9 @@ TEST(MapTransfer, IdenticalGridsReproduceTheMap) {
     for (int j = 1; j <= nLat; ++j)
       for (int l = 1; l <= nLng; ++l) src(l, j, n) = (l + j + n) % 5 == 0 ? BadR4() : Value(l, j, n);
   const auto xcbe = Ranges(nT);
-  std::vector<float> scratch(nLng);
   for (int mode = 0; mode <= 1; ++mode) {
     CopyVtoVDn(mode, xcbe.view(), 101.3, 108.3, 101.3, 108.3, nLng, nLat, nT, nT, 1.0f,
-               src.view(), dst.view(), scratch);
+               src.view(), dst.view());
     if (mode == 0) {
       // Without filling, the copy is exact, holes included.
       EXPECT_TRUE(std::equal(src.flat().begin(), src.flat().end(), dst.flat().begin()));
@@ -60,9 +59,8 @@ TEST(MapTransfer, InterpolatesBetweenTimesAndFillsBeyondTheSourceGrid) {
     for (int j = 1; j <= nLat; ++j)
       for (int l = 1; l <= nLng; ++l) src(l, j, n) = 100.0f * static_cast<float>(n);
   const auto xcbe = Ranges(nTt);
-  std::vector<float> scratch(nLng);
   CopyDtoDVn(0, xcbe.view(), 12.0, 14.5, 10.0, 14.0, nLng, nLat, nTs, nTt, 1.0f, src.view(),
-             dst.view(), scratch);
+             dst.view());
   EXPECT_FLOAT_EQ(dst(3, 2, 1), 300.0f);  // day 12
   EXPECT_FLOAT_EQ(dst(3, 2, 2), 350.0f);  // day 12.5
   EXPECT_FLOAT_EQ(dst(3, 2, 5), 500.0f);  // day 14
@@ -73,11 +71,11 @@ TEST(MapTransfer, InterpolatesBetweenTimesAndFillsBeyondTheSourceGrid) {
   Grid<float, 3> far({nLng, nLat, 2});
   const auto xcbe2 = Ranges(2);
   CopyDtoDVn(0, xcbe2.view(), 14.0, 16.0, 10.0, 14.0, nLng, nLat, nTs, 2, 1.0f, src.view(),
-             far.view(), scratch);
+             far.view());
   EXPECT_FLOAT_EQ(far(1, 1, 1), 500.0f);
   EXPECT_TRUE(IsBad(far(1, 1, 2)));
   CopyDtoDVn(1, xcbe2.view(), 14.0, 16.0, 10.0, 14.0, nLng, nLat, nTs, 2, 1.0f, src.view(),
-             far.view(), scratch);
+             far.view());
   // Day 16: every source day (10..14, (Const dt)^2 from 36 down to 4) counts.
   double sw = 0.0, swv = 0.0;
   for (int s = 1; s <= nTs; ++s) {
@@ -96,24 +94,23 @@ TEST(MapTransfer, ZeroConstantGivesThePlainMeanAndModeTwoSkipsNearTimes) {
     for (int j = 1; j <= nLat; ++j)
       for (int l = 1; l <= nLng; ++l) src(l, j, n) = static_cast<float>(10 * n);
   const auto xcbe = Ranges(2);
-  std::vector<float> scratch(nLng);
   // Target days 30 and 31, far outside the source days 1..4.
   CopyVtoVDn(1, xcbe.view(), 30.0, 31.0, 1.0, 4.0, nLng, nLat, nTs, 2, 0.0f, src.view(),
-             dst.view(), scratch);
+             dst.view());
   EXPECT_FLOAT_EQ(dst(5, 3, 1), 25.0f);
   // Mode 2 ignores source maps within 1.5 days: at day 4.5 only days 1..2 count.
   Grid<float, 3> near({nLng, nLat, 2});
   CopyVtoVDn(2, xcbe.view(), 30.0, 31.0, 1.0, 4.0, nLng, nLat, nTs, 2, 0.0f, src.view(),
-             near.view(), scratch);
+             near.view());
   EXPECT_FLOAT_EQ(near(5, 3, 1), 25.0f);  // all source maps are far from day 30
   // Day 5.4 lies more than one step past the source grid (a hole): mode 1
   // takes every source map, mode 2 leaves out day 4 (1.4 days away).
   Grid<float, 3> close({nLng, nLat, 2});
   CopyVtoVDn(1, xcbe.view(), 5.4, 6.4, 1.0, 4.0, nLng, nLat, nTs, 2, 0.0f, src.view(),
-             close.view(), scratch);
+             close.view());
   EXPECT_FLOAT_EQ(close(5, 3, 1), 25.0f);
   CopyVtoVDn(2, xcbe.view(), 5.4, 6.4, 1.0, 4.0, nLng, nLat, nTs, 2, 0.0f, src.view(),
-             close.view(), scratch);
+             close.view());
   EXPECT_FLOAT_EQ(close(5, 3, 1), 20.0f);
 }
 
