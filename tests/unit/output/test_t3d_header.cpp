@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,23 +209,14 @@ TEST_F(T3DHeaderTest, GridWithZeroTimeResolutionHasZeroInverse) {
 // instead of reporting success.
 TEST_F(T3DHeaderTest, AVolumeWhoseWriteFailsIsRemovedAndCountedAsNotWritten) {
   ScratchCwd cwd;
-  ResetRefusedOutputs();
-  struct sigaction ignore{}, old{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 512;  // less than the header
-  setrlimit(RLIMIT_FSIZE, &small);
-  std::string said;
-  const std::string file = WriteVolume("nv3d", &said);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  std::string said, file;
+  {
+    test::FileSizeLimit full(512);  // less than the header
+    file = WriteVolume("nv3d", &said);
+  }
   EXPECT_NE(said.find("write error"), std::string::npos) << said;
   EXPECT_EQ(cwd.Files(), std::vector<std::string>{}) << file;
   EXPECT_EQ(nRefusedOutputs(), 1);
-  ResetRefusedOutputs();
 }
 
 // Two runs started at the same moment in one directory: each writes three

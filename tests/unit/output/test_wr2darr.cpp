@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -112,19 +110,13 @@ TEST(Wr2DArr, ExistingFileOrLinkIsNeverWritten) {
 // the partly written file removed.
 TEST(Wr2DArr, WriteErrorRemovesTheFileWithAWarning) {
   ScratchCwd cwd;
-  struct sigaction ignore{}, old{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
   std::vector<float> a(20000, 1.0f);
   WriteResult result = WriteResult::Written;
-  const std::string out = Captured([&] { result = Wr2DArr(3, 100, 200, a, "full.txt", "(F10.4)", 0, 0, {}); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  std::string out;
+  {
+    test::FileSizeLimit full(4096);
+    out = Captured([&] { result = Wr2DArr(3, 100, 200, a, "full.txt", "(F10.4)", 0, 0, {}); });
+  }
   EXPECT_EQ(result, WriteResult::Failed);
   EXPECT_NE(out.find("%Wr2DArr-W-full.txt, write error"), std::string::npos) << out;
   EXPECT_NE(out.find("file removed"), std::string::npos);
