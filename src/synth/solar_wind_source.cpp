@@ -61,6 +61,7 @@ double FastestSourceSpeed(const SourceParameters& p) {
   double V = std::max({p.Vslow, p.Vfast, p.HoleSpeed, p.CmeJD > 0.0 ? p.CmeSpeed : 0.0});
   for (const CoronalHole& h : p.Holes) V = std::max(V, h.Speed);
   for (const MassEjection& e : p.Ejections) V = std::max(V, e.Speed);
+  if (p.Pattern.Kind != PatternKind::None) V = p.Pattern.Vmean + std::fabs(p.Pattern.dV);
   return V;
 }
 
@@ -80,6 +81,10 @@ double NeutralLineLatitude(const SourceParameters& p, double Lng, double JD) {
 }
 
 SourceState SourceWind(const SourceParameters& p, double Lng, double Lat, double JD) {
+  if (p.Pattern.Kind != PatternKind::None) {
+    const double sign = PatternSign(p.Pattern, Lng, Lat, JD);
+    return {p.Pattern.Vmean + sign * p.Pattern.dV, p.Pattern.Nmean * (1.0 - sign * p.Pattern.dN)};
+  }
   // Slow belt around the neutral line, fast wind beyond it.
   const double d = std::fabs(Lat - NeutralLineLatitude(p, Lng, JD));
   double V = p.Vslow + (p.Vfast - p.Vslow) * Step((d - p.BeltHalfWidth) / p.BeltEdge);

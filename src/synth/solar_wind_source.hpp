@@ -22,6 +22,8 @@
 
 #include <vector>
 
+#include "synth/resolution_pattern.hpp"
+
 namespace scintomo::synth {
 
 // The wind leaving the boundary at one point and time.
@@ -87,6 +89,8 @@ struct SourceParameters {
   std::vector<Swing> WarpLngSwings;    // added to the longitude of the warp, degrees
   std::vector<CoronalHole> Holes;      // holes besides the one above
   std::vector<MassEjection> Ejections; // ejections besides the one above
+  // A checkerboard or spike of a resolution test instead of all the above.
+  SourcePattern Pattern;
 };
 
 // Sum of the swings at time JD.

@@ -43,6 +43,17 @@ solar wind into DIR (files that exist already stop it before it writes).
   speed=400 den1au=5 pwv=0.35 pwrv=0.2 pwg=0.35 pwrg=0.2
                        the IPS weighting of the observations; match them to
                        the answer file of the reconstruction
+Resolution tests (one rotation, the demonstration's sight lines):
+  pattern=checker|spike  a checkerboard of fast, thin (V+dV, N(1-dN)) and
+                       slow, dense (V-dV, N(1+dN)) cells, or one fast,
+                       thin cap of diameter cell_lat, instead of the
+                       demonstration wind; written to truth/pattern.txt
+  cell_lng=30 cell_lat=30 cell_days=0
+                       cell size in Carrington longitude, latitude (deg)
+                       and time (days; 0: the same at all times)
+  spike_lng=180 spike_lat=0  the spike's centre
+  pattern_v=450 pattern_dv=150 pattern_dn=0.4  V, dV (km/s) and dN
+  keep=1               the share of the sight lines observed (random)
 Without rotations=/first=/count= the set is one rotation of the
 demonstration wind. Exit status 0 after writing, 2 on an error.
 )";
@@ -80,6 +91,13 @@ void RotationSpan(const std::string& value, SyntheticSettings& s) {
   s.RotationCount = last - first + 1;
 }
 
+scintomo::synth::PatternKind PatternOf(const std::string& value) {
+  if (value == "checker") return scintomo::synth::PatternKind::Checkerboard;
+  if (value == "spike") return scintomo::synth::PatternKind::Spike;
+  scintomo::Say("scintomo_synth", "E", "BadArg", "pattern=" + value + " is neither checker nor spike");
+  return scintomo::synth::PatternKind::None;
+}
+
 bool WindKind(const std::string& value) {
   if (value != "demo" && value != "uniform")
     scintomo::Say("scintomo_synth", "E", "BadArg", "wind=" + value + " is neither demo nor uniform");
@@ -98,6 +116,16 @@ SyntheticSettings Settings(int argc, char** argv) {
     else if (key == "rotations") RotationSpan(value, s);
     else if (key == "count") s.RotationCount = Count(value);
     else if (key == "cme_every") s.EjectionEvery = Number(key, value);
+    else if (key == "pattern") s.Pattern.Kind = PatternOf(value);
+    else if (key == "cell_lng") s.Pattern.CellLng = Number(key, value);
+    else if (key == "cell_lat") s.Pattern.CellLat = Number(key, value);
+    else if (key == "cell_days") s.Pattern.CellDays = Number(key, value);
+    else if (key == "spike_lng") s.Pattern.SpikeLng = Number(key, value);
+    else if (key == "spike_lat") s.Pattern.SpikeLat = Number(key, value);
+    else if (key == "pattern_v") s.Pattern.Vmean = Number(key, value);
+    else if (key == "pattern_dv") s.Pattern.dV = Number(key, value);
+    else if (key == "pattern_dn") s.Pattern.dN = Number(key, value);
+    else if (key == "keep") s.KeepFraction = Number(key, value);
     else if (key == "seed") s.Seed = static_cast<std::uint64_t>(Number(key, value));
     else if (key == "noise_v") s.NoiseV = Number(key, value);
     else if (key == "noise_g") s.NoiseG = Number(key, value);
@@ -119,6 +147,12 @@ SyntheticSettings Settings(int argc, char** argv) {
     scintomo::Say("scintomo_synth", "E", "BadArg", "rotation outside 1700-2600");
   if (s.RotationCount > kMostRotations)
     scintomo::Say("scintomo_synth", "E", "BadArg", "more than " + std::to_string(kMostRotations) + " rotations");
+  if (!(s.Pattern.CellLng >= 1.0 && s.Pattern.CellLat >= 1.0 && s.Pattern.CellDays >= 0.0))
+    scintomo::Say("scintomo_synth", "E", "BadArg", "cells below 1 degree or below 0 days");
+  if (!(s.Pattern.dV >= 0.0 && s.Pattern.Vmean - s.Pattern.dV >= 100.0 && s.Pattern.dN >= 0.0 && s.Pattern.dN < 1.0))
+    scintomo::Say("scintomo_synth", "E", "BadArg", "pattern speeds below 100 km/s or pattern_dn outside 0-1");
+  if (!(s.KeepFraction > 0.0 && s.KeepFraction <= 1.0))
+    scintomo::Say("scintomo_synth", "E", "BadArg", "keep outside 0-1");
   if (!(s.EjectionEvery >= 1.0))
     scintomo::Say("scintomo_synth", "E", "BadArg", "cme_every below 1 day");
   return s;

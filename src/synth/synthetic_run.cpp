@@ -34,6 +34,7 @@ class Noise {
     const double u2 = static_cast<double>(rng_() >> 11) * 0x1.0p-53;
     return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
   }
+  double Uniform() { return static_cast<double>(rng_() >> 11) * 0x1.0p-53; }
 
  private:
   std::mt19937_64 rng_;
@@ -121,6 +122,11 @@ SourceParameters WindOfTheRun(const SyntheticSettings& s, const CarringtonTable&
     p.Nfast = s.Powers.DEN1AU;
     return p;
   }
+  if (s.Pattern.Kind != PatternKind::None) {
+    p.Pattern = s.Pattern;
+    p.Pattern.JD0 = table.Start(s.Rotation);
+    return p;
+  }
   if (r.bSpan) {
     DrawEvolvingWind(p, {r.JDbeg, r.JDend, s.Seed, s.bMassEjection, s.EjectionEvery}, EarthLngLat);
     return p;
@@ -182,7 +188,7 @@ void RefuseExistingFiles(const std::string& dir, const RunInterval& r) {
   double Doy = 0.0;
   JDToYearDoy(r.JDbeg, first, Doy);
   JDToYearDoy(r.JDend, last, Doy);
-  std::vector<std::string> paths = {dir + "/truth/earth.txt"};
+  std::vector<std::string> paths = {dir + "/truth/earth.txt", dir + "/truth/pattern.txt"};
   for (int rotation = r.first; rotation <= r.last; ++rotation) {
     const auto [map, cut] = MapFiles(dir, r, rotation);
     paths.push_back(map);
@@ -193,6 +199,18 @@ void RefuseExistingFiles(const std::string& dir, const RunInterval& r) {
   for (const std::string& path : paths)
     if (std::filesystem::exists(path))
       Say("scintomo_synth", "E", "Exists", path + " exists already: nothing written");
+}
+
+// The pattern of a resolution test as "name value" lines.
+WrittenFile WritePattern(const std::string& dir, const SourcePattern& p) {
+  return WriteLines(dir + "/truth/pattern.txt",
+                    {"; truth/pattern.txt: the source pattern of a resolution test (cells in degrees and days,",
+                     "; jd0 the start of the time cells, speeds in km/s, density at 1 AU in cm^-3, dn relative)"},
+                    {std::string("kind ") + (p.Kind == PatternKind::Spike ? "spike" : "checker"),
+                     Format("cell_lng %.6g", p.CellLng), Format("cell_lat %.6g", p.CellLat),
+                     Format("cell_days %.6g", p.CellDays), Format("jd0 %.6f", p.JD0), Format("vmean %.6g", p.Vmean),
+                     Format("dv %.6g", p.dV), Format("nmean %.6g", p.Nmean), Format("dn %.6g", p.dN),
+                     Format("spike_lng %.6g", p.SpikeLng), Format("spike_lat %.6g", p.SpikeLat)});
 }
 
 // The samples of the truth at one map time: a source map and a cut at
@@ -281,11 +299,14 @@ std::vector<WrittenFile> MakeSyntheticSet(const SyntheticSettings& s) {
     earth.push_back(e);
   }
 
-  // The lines of sight of both sites.
+  // The lines of sight of both sites (a random share of them when not all
+  // are kept).
   std::vector<PendingObservation> observations;
+  Noise thinning(s.Seed + 1);
   for (const IpsSite* site : {&NagoyaSite(), &OotySite()}) {
     const double step = site == &NagoyaSite() ? 0.01 / 24.0 : 0.001 / 24.0;
     for (const PlannedObservation& plan : PlanObservations(*site, JDbeg, JDend, step)) {
+      if (s.KeepFraction < 1.0 && thinning.Uniform() >= s.KeepFraction) continue;
       PendingObservation o;
       o.site = site;
       o.plan = plan;
@@ -351,6 +372,7 @@ std::vector<WrittenFile> MakeSyntheticSet(const SyntheticSettings& s) {
       {"; truth/earth.txt: the synthetic solar wind at Earth, hourly (" + rotations + ")",
        ";Year   DOY          JD            Carrington R(AU)   Lat     Long    Density  Velocity"},
       truthEarth));
+  if (source.Pattern.Kind != PatternKind::None) written.push_back(WritePattern(dir, source.Pattern));
   for (const TruthMaps& m : maps) {
     const auto [mapFile, cutFile] = MapFiles(dir, interval, m.rotation);
     const std::vector<WrittenFile> both = WriteMaps(s, table, m, samples, mapFile, cutFile);

@@ -50,6 +50,12 @@ struct SyntheticSettings {
   // line of sight) and its g-levels are 1.
   bool bUniformWind = false;
   double UniformSpeed = 400.0;
+  // A checkerboard or spike source wind for resolution tests (its JD0 is
+  // set to the start of the rotation); written to truth/pattern.txt.
+  SourcePattern Pattern;
+  // The share of the planned lines of sight that are observed (drawn at
+  // random from the seed), for tests of coverage.
+  double KeepFraction = 1.0;
   IpsPowers Powers;
   FlowGrid Grid;
   std::string OutDir;
