@@ -56,8 +56,9 @@ def pattern_sign(p, lng, lat, jd):
     lng, lat, jd = np.broadcast_arrays(np.asarray(lng, float), np.asarray(lat, float), np.asarray(jd, float))
     if p["kind"] == "spike":
         return (angular_distance(lng, lat, p["spike_lng"], p["spike_lat"]) <= 0.5 * p["cell_lat"]).astype(float)
-    i = np.floor(lng / p["cell_lng"])
-    j = np.floor((lat + 90.0) / p["cell_lat"])
+    # Longitude 360 is longitude 0, and the pole belongs to the cell below it.
+    i = np.floor(np.mod(lng, 360.0) / p["cell_lng"])
+    j = np.floor((np.minimum(lat, 90.0 - 1e-9) + 90.0) / p["cell_lat"])
     k = np.floor((jd - p["jd0"]) / p["cell_days"]) if p["cell_days"] > 0 else 0.0
     return np.where((i + j + k) % 2 == 0, 1.0, -1.0)
 
@@ -139,6 +140,35 @@ def summary(rows, jd_range=None):
     return out
 
 
+# The reconstruction's map grid: 109 longitudes over three rotations (10-degree
+# steps, Carrington longitude falling as the index grows) by 19 latitudes.
+MAP_LNG = np.mod(-10.0 * np.arange(109), 360.0)
+MAP_LAT = np.arange(-90.0, 90.1, 10.0)
+
+
+def filters_alone(p, jds, spatial, temporal_bins, passes, smoother):
+    """What the reconstruction's smoothing alone keeps of the pattern's velocity:
+    the pattern on the map grid at the times jds (one time bin apart),
+    smoothed by the program smoother (scintomo_smooth_maps) `passes` times
+    with the spatial filter (degrees) and the temporal filter (bins). Returns
+    {band: median fraction over the times} for the latitude bands."""
+    import subprocess
+    stack = np.array([p["vmean"] + p["dv"] * pattern_sign(p, MAP_LNG[None, :], MAP_LAT[:, None], jd) for jd in jds])
+    text = "\n".join(" ".join(f"{v:.3f}" for v in row) for m in stack for row in m) + "\n"
+    done = subprocess.run([smoother, str(spatial), str(temporal_bins), str(passes)], input=text,
+                          capture_output=True, text=True, check=True)
+    smoothed = np.array(done.stdout.split(), float).reshape(stack.shape)
+    middle = slice(36, 72)  # the middle rotation, away from the ends of the three
+    out = {}
+    for band in LATITUDE_BANDS:
+        rows = (MAP_LAT >= band[0]) & (MAP_LAT <= band[1])
+        fractions = [fraction_and_r(smoothed[k][rows][:, middle].ravel(),
+                                    (p["dv"] * pattern_sign(p, MAP_LNG[middle][None, :], MAP_LAT[rows][:, None], jd)).ravel())[0]
+                     for k, jd in enumerate(jds)]
+        out[band] = float(np.nanmedian(fractions))
+    return out
+
+
 def write_table(rows, path):
     with open(path, "w", newline="") as f:
         w = csv.writer(f)
@@ -147,12 +177,17 @@ def write_table(rows, path):
             w.writerow([f"{jd:.4f}", band[0], band[1]] + [f"{x:.3f}" for x in (fv, rv, fn, rn)])
 
 
-def format_summary(p, table):
+def format_summary(p, table, alone=None):
+    """The summary table; alone {passes: {band: fraction}} adds what the
+    smoothing alone keeps of the velocity pattern after that many passes."""
+    alone = alone or {}
     cell = f"{p['cell_lng']:g} x {p['cell_lat']:g} deg" + (f", {p['cell_days']:g} d" if p["cell_days"] > 0 else "")
     lines = [f"{p['kind']} {cell}: recovered fraction of the contrast and r (median over the time steps)",
-             "  latitudes      steps  V fraction  V r    N fraction  N r"]
+             "  latitudes      steps  V fraction  V r    N fraction  N r"
+             + "".join(f"  V filters x{k}" for k in alone)]
     for band, n, fv, rv, fn, rn in table:
-        lines.append(f"  {band[0]:+4.0f} to {band[1]:+4.0f}  {n:5d}  {fv:10.2f}  {rv:5.2f}  {fn:10.2f}  {rn:5.2f}")
+        lines.append(f"  {band[0]:+4.0f} to {band[1]:+4.0f}  {n:5d}  {fv:10.2f}  {rv:5.2f}  {fn:10.2f}  {rn:5.2f}"
+                     + "".join(f"  {alone[k][band]:{len(f'  V filters x{k}') - 2}.2f}" for k in alone))
     return "\n".join(lines)
 
 

@@ -10,7 +10,6 @@ import re
 import subprocess
 
 import numpy as np
-import pytest
 
 import yaml
 
@@ -18,21 +17,9 @@ from scintomo import ensemble_runs as ens
 from scintomo.ensemble import read_series_statistics
 from scintomo.ensemble_volumes import read_volume_statistics
 from scintomo.members import LAYOUTS
+from whole_runs import BUILD, MARKS, SOURCE as REPO
 
-REPO = os.environ.get("SCINTOMO_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD = os.environ.get("SCINTOMO_BUILD_DIR", os.path.join(REPO, "build"))
-
-
-def sanitized(build):
-    cache = os.path.join(build, "CMakeCache.txt")
-    return os.path.exists(cache) and "SCINTOMO_SANITIZE:BOOL=ON" in open(cache).read()
-
-
-pytestmark = [
-    pytest.mark.skipif(not all(os.path.exists(os.path.join(BUILD, p)) for p in ("scintomo", "scintomo_synth")),
-                       reason="the program is not built"),
-    pytest.mark.skipif(sanitized(BUILD), reason="whole runs of the program are left to the plain build"),
-]
+pytestmark = MARKS
 
 
 def counts(log_path):
