@@ -153,11 +153,14 @@ def filters_alone(p, jds, spatial, temporal_bins, passes, smoother):
     with the spatial filter (degrees) and the temporal filter (bins). Returns
     {band: median fraction over the times} for the latitude bands."""
     import subprocess
+    import tempfile
     stack = np.array([p["vmean"] + p["dv"] * pattern_sign(p, MAP_LNG[None, :], MAP_LAT[:, None], jd) for jd in jds])
     text = "\n".join(" ".join(f"{v:.3f}" for v in row) for m in stack for row in m) + "\n"
-    done = subprocess.run([smoother, str(spatial), str(temporal_bins), str(passes)], input=text,
-                          capture_output=True, text=True, check=True)
-    smoothed = np.array(done.stdout.split(), float).reshape(stack.shape)
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "smoothed.txt")
+        subprocess.run([smoother, str(spatial), str(temporal_bins), str(passes), path], input=text,
+                       stdout=subprocess.DEVNULL, text=True, check=True)
+        smoothed = np.loadtxt(path).reshape(stack.shape)
     middle = slice(36, 72)  # the middle rotation, away from the ends of the three
     out = {}
     for band in LATITUDE_BANDS:
