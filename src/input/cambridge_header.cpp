@@ -38,6 +38,13 @@ int NumbersAfter(const std::string& line, std::size_t at, std::span<float> value
   return Str2Flt(std::string_view(line).substr(at), values);
 }
 
+// A day, month or year read as a number: 0 (no date) when it is not finite
+// or too large for any calendar, so that a corrupt header is refused as a
+// bad date instead of overflowing the integer.
+int DateNumber(float value) {
+  return std::isfinite(value) && std::fabs(value) < 1.0e6f ? static_cast<int>(value) : 0;
+}
+
 [[noreturn]] void HeaderError(std::string_view identifier, std::string_view cFile,
                               std::string_view suffix) {
   Say("ReadGHD", "E", identifier, std::string(cFile) + std::string(suffix));
@@ -50,8 +57,8 @@ long UtStartMJD(const std::string& line, std::size_t at) {
   const int count = NumbersAfter(line, at, v);
   int iDay = 0, iMon = 0, iYr = 0;
   if (count == 5) {
-    iDay = static_cast<int>(v[0]);
-    iYr = static_cast<int>(v[1]);
+    iDay = DateNumber(v[0]);
+    iYr = DateNumber(v[1]);
     iMon = line.size() >= 24 ? MonthNumber(std::string_view(line).substr(21, 3)) : 0;
     // Headers whose keyword does not start the line: the first word of
     // letters after the keyword names the month.
@@ -60,9 +67,9 @@ long UtStartMJD(const std::string& line, std::size_t at) {
           (k == at || !std::isalpha(static_cast<unsigned char>(line[k - 1]))))
         iMon = MonthNumber(std::string_view(line).substr(k, 3));
   } else if (count >= 3) {
-    iDay = static_cast<int>(v[0]);
-    iMon = static_cast<int>(v[1]);
-    iYr = static_cast<int>(v[2]) + 1900;
+    iDay = DateNumber(v[0]);
+    iMon = DateNumber(v[1]);
+    iYr = DateNumber(v[2]) + 1900;
   }
   if (iYr > 0 && iYr < 100) iYr += 1900;
   if (iMon < 1 || iMon > 12 || iYr < 1 || iDay < 1 || iDay > DaysInMonth(iYr, iMon)) return -1;
