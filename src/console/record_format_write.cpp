@@ -38,6 +38,9 @@ std::string SpecialValue(double value, int width) {
 // narrow for it (".500" in F4.3); a value that rounds to zero has no sign.
 std::string EditFixed(double value, int width, int decimals) {
   if (!std::isfinite(value)) return SpecialValue(value, width);
+  // The point and d digits alone wider than the field: only stars can be
+  // written, without formatting d digits first.
+  if (decimals + 1 > width) return Stars(width);
   std::string text = digits::Fixed(std::fabs(value), decimals);
   if (decimals == 0) text += '.';
   const bool negative = value < 0 && HasNonZeroDigit(text);
@@ -51,6 +54,10 @@ std::string EditFixed(double value, int width, int decimals) {
 // written as +xxx in place of E+xx.
 std::string EditExponent(double value, int width, int decimals, int exponent_digits, char letter) {
   if (!std::isfinite(value)) return SpecialValue(value, width);
+  // The exponent alone (letter, sign, e digits), or the point and d digits
+  // alone, wider than the field: only stars can be written, without
+  // building e or d digits first.
+  if (exponent_digits + 2 > width || decimals + 1 > width) return Stars(width);
   const digits::Scientific s = digits::Significant(std::fabs(value), decimals);
   const int p = HasNonZeroDigit(s.digits) ? s.exponent : 0;
   const std::string sign = p < 0 ? "-" : "+";
@@ -81,7 +88,7 @@ std::string EditExponent(double value, int width, int decimals, int exponent_dig
 std::string EditGeneral(double value, int width, int decimals, int exponent_digits) {
   if (!std::isfinite(value)) return SpecialValue(value, width);
   const int blanks = exponent_digits > 0 ? exponent_digits + 2 : 4;
-  const std::string tail(static_cast<std::size_t>(blanks), ' ');
+  if (exponent_digits + 2 > width) return Stars(width);  // neither layout fits
   int fixed_decimals = -1;
   if (value == 0) {
     fixed_decimals = decimals - 1;
@@ -92,7 +99,7 @@ std::string EditGeneral(double value, int width, int decimals, int exponent_digi
   if (fixed_decimals < 0) return EditExponent(value, width, decimals, exponent_digits, 'E');
   if (width <= blanks) return Stars(width);
   const std::string fixed = EditFixed(value, width - blanks, fixed_decimals);
-  return fixed[0] == '*' ? Stars(width) : fixed + tail;
+  return fixed[0] == '*' ? Stars(width) : fixed + std::string(static_cast<std::size_t>(blanks), ' ');
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<char> exact(text.begin(), text.end());
   const RecordFormat format(std::string_view(exact.data(), exact.size()));
   if (!format.ok() || end == std::string_view::npos) return 0;
+  // Records of hundreds of kilobytes (a field "I433101") are read and written
+  // in time linear in their width; a few hundred of them per input take the
+  // fuzzer's time without reaching new code.
+  if (format.columns() > 65536) return 0;
 
   std::size_t start = end + 1;
   while (start <= input.size()) {
