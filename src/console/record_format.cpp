@@ -8,6 +8,9 @@ namespace scintomo {
 namespace {
 
 constexpr std::size_t kMaxItems = 100000;
+// Groups nest at most this deep: each level is a frame of the recursive
+// parser, and a text of a few thousand "(" would otherwise overflow the stack.
+constexpr int kMaxDepth = 64;
 using Kind = EditDescriptor::Kind;
 
 // Recursive-descent parser of a format text; items are expanded as parsed.
@@ -85,8 +88,12 @@ class FormatParser {
     const char letter = PeekUpper();
     if (letter == '\0') return Fail("missing \")\""), false;  // the text ends after a count
     if (letter == '(') {
+      if (depth_ == kMaxDepth) return Fail("groups nested more than " + std::to_string(kMaxDepth) + " deep"), false;
       ++pos_;
-      if (!Group(one)) return false;
+      ++depth_;
+      const bool closed = Group(one);
+      --depth_;
+      if (!closed) return false;
     } else if (letter == '\'' || letter == '"') {
       EditDescriptor literal;
       literal.kind = Kind::Literal;
@@ -188,6 +195,7 @@ class FormatParser {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  int depth_ = 0;  // groups open inside the outermost parentheses
   RecordStatus status_;
 };
 

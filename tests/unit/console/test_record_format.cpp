@@ -59,6 +59,22 @@ TEST(RecordFormat, ParsesLayouts) {
     EXPECT_FALSE(format.ok()) << bad;
     EXPECT_NE(format.status().message.find("missing"), std::string::npos) << format.status().message;
   }
+
+  // Groups nested deeply enough to overflow the parser's stack are refused;
+  // 64 levels are read.
+  const auto Nested = [](std::size_t levels) {
+    std::string text(levels + 1, '(');
+    text.append("I2");
+    text.append(levels + 1, ')');
+    return text;
+  };
+  const RecordFormat too_deep(Nested(100000));
+  EXPECT_FALSE(too_deep.ok());
+  EXPECT_NE(too_deep.status().message.find("nested more than 64 deep"), std::string::npos)
+      << too_deep.status().message.substr(0, 200);
+  const RecordFormat nested(Nested(64));
+  EXPECT_TRUE(nested.ok()) << nested.status().message;
+  EXPECT_EQ(nested.columns(), 2u);
 }
 
 TEST(RecordFormat, WritesNumbersAsFortranFieldsDo) {
