@@ -13,6 +13,18 @@ from .netcdf import jd_to_datetime, nearest_series_volume  # noqa: E402
 from .volumes import read_volume  # noqa: E402
 
 
+def map_panel(fig, ax, lng, lat, z, title, cmap, lim):
+    """One source-surface map on Carrington longitude and latitude, with its
+    colour bar; lim is (vmin, vmax)."""
+    m = ax.pcolormesh(lng, lat, z, cmap=cmap, vmin=lim[0], vmax=lim[1], shading="nearest")
+    fig.colorbar(m, ax=ax)
+    ax.set_title(title, fontsize=9)
+    ax.set_xlim(0, 360)
+    ax.set_ylim(-90, 90)
+    ax.set_xlabel("Carrington longitude (deg)")
+    ax.set_ylabel("latitude (deg)")
+
+
 def header_value(path, key):
     with open(path) as f:
         for line in f:
@@ -102,14 +114,7 @@ def source_maps(synth_dir, vol, out):
         panels.append((axes[1, 1], vlng, vlat, dens, label, "magma", None))
     nmax = np.nanpercentile(tn, 99)
     for ax, x, y, z, title, cmap, lim in panels:
-        vmin, vmax = lim if lim else (0, nmax)
-        m = ax.pcolormesh(x, y, z, cmap=cmap, vmin=vmin, vmax=vmax, shading="nearest")
-        fig.colorbar(m, ax=ax)
-        ax.set_title(title, fontsize=9)
-        ax.set_xlim(0, 360)
-        ax.set_ylim(-90, 90)
-        ax.set_xlabel("Carrington longitude")
-        ax.set_ylabel("latitude")
+        map_panel(fig, ax, x, y, z, title, cmap, lim if lim else (0, nmax))
     fig.suptitle("Source surface at the map time " + header_value(
         os.path.join(synth_dir, "truth", "source_map.txt"), "AU at").split("AU at")[-1].strip(), fontsize=9)
     fig.tight_layout()

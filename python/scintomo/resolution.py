@@ -202,6 +202,8 @@ def draw(synth_dir, run_dir, rows, out_dir):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
+    from .pictures import map_panel
+
     p = read_pattern(os.path.join(synth_dir, "truth", "pattern.txt"))
     truth = read_truth(os.path.join(synth_dir, "truth", "earth.txt"))
     vols = run_volumes(run_dir)
@@ -219,13 +221,7 @@ def draw(synth_dir, run_dir, rows, out_dir):
                   (axes[1, 0], 1.0 - p["dn"] * sign, "pattern density / mean", "magma", nlim),
                   (axes[1, 1], nrel, "reconstructed density / mean (60S-60N)", "magma", nlim)]
         for ax, z, title, cmap, lim in panels:
-            m = ax.pcolormesh(lng, lat, z, cmap=cmap, vmin=lim[0], vmax=lim[1], shading="nearest")
-            fig.colorbar(m, ax=ax)
-            ax.set_title(title, fontsize=9)
-            ax.set_xlim(0, 360)
-            ax.set_ylim(-90, 90)
-            ax.set_xlabel("Carrington longitude (deg)")
-            ax.set_ylabel("latitude (deg)")
+            map_panel(fig, ax, lng, lat, z, title, cmap, lim)
         fig.suptitle(f"Source surface, {p['kind']} {p['cell_lng']:g} x {p['cell_lat']:g} deg"
                      + (f" x {p['cell_days']:g} d" if p["cell_days"] > 0 else "")
                      + f", time step at JD {jd:.2f} (Carrington {vol.carrington_time():.3f})", fontsize=9)
