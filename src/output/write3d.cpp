@@ -3,6 +3,7 @@
 #include "output/write3d.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "report/say.hpp"
 #include "console/text.hpp"
@@ -17,8 +18,8 @@ namespace scintomo {
 namespace {
 
 using write3d_detail::Scaled;
-using write3d_detail::TracePoint;
 using write3d_detail::Traced;
+using write3d_detail::VolumeTrace;
 
 enum class Density {
   Normalised,  // the file's density times RRS^2 (Write3D_infotd3D, ...3Dmm)
@@ -43,15 +44,18 @@ void ComputeVolume(const SeriesInput& in, Density density, double t, float B, fl
   const float RRS2 = in.RRS * in.RRS;
   const bool farScaling = in.iMode == -1 || in.iMode == 1;
   const float* maps[2] = {in.DMAP.data(), in.VMAP.data()};
+  std::vector<float> x, theta, r;
+  for (int n = 1; n <= in.nLng; ++n) x.push_back(LngXC(n, B, E, in.nLng));
+  for (int l = 1; l <= in.nLat; ++l) theta.push_back(LatDeg(l, in.nLat));
+  for (int k = 1; k <= in.nRad; ++k) r.push_back(LevelDistance(k, in.RRS, in.dR));
+  const VolumeTrace trace(in, t, B, E, x, theta, r, 2, maps);
 #pragma omp parallel for schedule(static)
   for (int k = 1; k <= in.nRad; ++k) {
-    const float r = LevelDistance(k, in.RRS, in.dR);
-    const float q = (in.RRS / r) * (in.RRS / r);
+    const float rk = r[static_cast<std::size_t>(k - 1)];
+    const float q = (in.RRS / rk) * (in.RRS / rk);
     for (int l = 1; l <= in.nLat; ++l) {
-      const float theta = LatDeg(l, in.nLat);
       for (int n = 1; n <= in.nLng; ++n) {
-        const float x = LngXC(n, B, E, in.nLng);
-        const Traced p = TracePoint(in, t, x, theta, r, B, E, 2, maps);
+        const Traced p = trace.At(n - 1, l - 1, k - 1);
         const float v = Scaled(p.fV, p.source[1]);
         const float fD0 = Scaled(p.fD, p.source[0]);
         const float d = IsBad(fD0) || density == Density::Plain ? fD0 : fD0 * RRS2;

@@ -19,8 +19,8 @@ namespace scintomo {
 namespace {
 
 using write3d_detail::Scaled;
-using write3d_detail::TracePoint;
 using write3d_detail::Traced;
+using write3d_detail::VolumeTrace;
 
 constexpr double kSynodicDays = 27.2753;
 
@@ -45,15 +45,25 @@ std::string Line(const char* what, int n, int l, int k, float value, float f, fl
 struct PointValues {
   float v, d;
 };
-PointValues ValuesAt(const SeriesInput& in, const HighResInput& hr, double t, float x, float theta, float r,
-                     float B, float E, int nh, int lh, int rh, std::vector<std::string>& messages) {
-  const float* maps[4] = {in.DMAP.data(), in.VMAP.data(), nullptr, nullptr};
+bool DensityCoverage(const HighResInput& hr) { return hr.BDDENER || hr.BVDENER; }
+bool VelocityCoverage(const HighResInput& hr) { return hr.BVVERER || hr.BDVERER; }
+
+// The maps read at the source points: density, velocity, then the crossings
+// that mask them; returns their number.
+int SourceMaps(const SeriesInput& in, const HighResInput& hr, const float* (&maps)[4]) {
+  maps[0] = in.DMAP.data();
+  maps[1] = in.VMAP.data();
   int nMaps = 2;
-  const bool densityCoverage = hr.BDDENER || hr.BVDENER;
-  const bool velocityCoverage = hr.BVVERER || hr.BDVERER;
-  if (densityCoverage) maps[nMaps++] = hr.ANMAPD.data();
-  if (velocityCoverage) maps[nMaps++] = hr.ANMAPVG.data();
-  const Traced p = TracePoint(in, t, x, theta, r, B, E, nMaps, maps);
+  if (DensityCoverage(hr)) maps[nMaps++] = hr.ANMAPD.data();
+  if (VelocityCoverage(hr)) maps[nMaps++] = hr.ANMAPVG.data();
+  return nMaps;
+}
+
+PointValues ValuesAt(const SeriesInput& in, const HighResInput& hr, const VolumeTrace& trace, float r, int nh, int lh,
+                     int rh, std::vector<std::string>& messages) {
+  const bool densityCoverage = DensityCoverage(hr);
+  const bool velocityCoverage = VelocityCoverage(hr);
+  const Traced p = trace.At(nh - 1, lh - 1, rh);
   float D0 = p.source[0], V0 = p.source[1];
   int extra = 2;
   if (densityCoverage) {
@@ -91,21 +101,27 @@ void ComputeVolume(const SeriesInput& in, const HighResInput& hr, const Refined&
   const float subLevel = in.dR / static_cast<float>(hr.kR + 1);
   const std::size_t slice = static_cast<std::size_t>(g.nLngH) * static_cast<std::size_t>(g.nLatH);
   // Refined level 0 is the source surface of the maps; 1..nRadH the volume.
-  std::vector<std::vector<std::string>> messages(static_cast<std::size_t>(g.nRadH) + 1);
-#pragma omp parallel for schedule(static)
+  std::vector<float> x, theta, r;
+  for (int nh = 1; nh <= g.nLngH; ++nh) x.push_back(E - static_cast<float>(nh - 1) * lngStep);
+  for (int lh = 1; lh <= g.nLatH; ++lh) theta.push_back(-90.0f + static_cast<float>(lh - 1) * latStep);
   for (int rh = 0; rh <= g.nRadH; ++rh) {
     const int k = rh == 0 ? 1 : g.kFirst + (rh - 1) / (hr.kR + 1);
     const int a = rh == 0 ? 0 : (rh - 1) % (hr.kR + 1);
-    const float r = in.RRS + static_cast<float>(k - 1) * in.dR + static_cast<float>(a) * subLevel;
+    r.push_back(in.RRS + static_cast<float>(k - 1) * in.dR + static_cast<float>(a) * subLevel);
+  }
+  const float* maps[4] = {};
+  const int nMaps = SourceMaps(in, hr, maps);
+  const VolumeTrace trace(in, t, B, E, x, theta, r, nMaps, maps);
+  std::vector<std::vector<std::string>> messages(static_cast<std::size_t>(g.nRadH) + 1);
+#pragma omp parallel for schedule(static)
+  for (int rh = 0; rh <= g.nRadH; ++rh) {
     const bool toMaps = rh == 0;
     float* V = toMaps ? out.VMHR.data() : out.V3DHR.data() + static_cast<std::size_t>(rh - 1) * slice;
     float* D = toMaps ? out.DMHR.data() : out.D3DHR.data() + static_cast<std::size_t>(rh - 1) * slice;
     for (int lh = 1; lh <= g.nLatH; ++lh) {
-      const float theta = -90.0f + static_cast<float>(lh - 1) * latStep;
       for (int nh = 1; nh <= g.nLngH; ++nh) {
-        const float x = E - static_cast<float>(nh - 1) * lngStep;
         const PointValues p =
-            ValuesAt(in, hr, t, x, theta, r, B, E, nh, lh, rh, messages[static_cast<std::size_t>(rh)]);
+            ValuesAt(in, hr, trace, r[static_cast<std::size_t>(rh)], nh, lh, rh, messages[static_cast<std::size_t>(rh)]);
         const std::size_t at = static_cast<std::size_t>(lh - 1) * static_cast<std::size_t>(g.nLngH) +
                                static_cast<std::size_t>(nh - 1);
         V[at] = p.v;

@@ -1,17 +1,44 @@
-// The trace of one volume point back to the source surface, shared by the
-// series writers (internal to src/output).
+// The trace of the points of one volume back to the source surface, shared
+// by the series writers (internal to src/output).
+//
+// A volume is a grid of points (longitude index n, latitude index l, level
+// index k) at one time t. Its wind's shift and change factors come from the
+// 4D cubes of the traceback (nLng, nLat, nRad, nTim) by multilinear
+// interpolation; the values at the source come from the source maps (nLng,
+// nLat, nTim) at the shifted point. Both interpolations give exactly the
+// values of FLINT with bad values and tolerance 2.0e-5 (Get4DValsAt,
+// Get3DTValsAt): the same cell, the same corner weights multiplied in the same
+// order, the corners summed in the same order, the same bad-value rules.
+//
+// What depends only on the volume's grid is found once per volume: the time
+// nodes of the cubes, and along each axis of the volume the cube nodes that
+// carry weight and their weights. The values of the cubes at those time nodes
+// and of the maps are laid side by side, node by node, so that a corner's
+// values are read and summed together (each sum on its own, in FLINT's
+// order). A point then only sums its corners.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <vector>
 
 #include "numerics/bad_values.hpp"
 #include "output/t3d_record.hpp"
 #include "output/write3d.hpp"
-#include "time/carrington.hpp"
-#include "time/earth.hpp"
-#include "tomography/los_geometry.hpp"
 
 namespace scintomo::write3d_detail {
+
+// The nodes of one grid axis that carry weight at a fractional 1-based
+// position, in the order FLINT visits the corners (lower node first). count
+// 0: the position lies more than one cell beyond the axis (the value is bad).
+// An axis of one node has the single weight 1 and does not count as live.
+// The offsets count floats of the packed values (node index times stride).
+struct AxisNodes {
+  int count = 0;
+  bool live = false;
+  std::ptrdiff_t offset[2] = {0, 0};  // node index times the axis's stride
+  float weight[2] = {0.0f, 0.0f};
+};
 
 // Shift s, change factors fD, fV at the point, and the source values D0, V0
 // (plus up to two more maps, e.g. crossing counts) at its source point.
@@ -21,61 +48,39 @@ struct Traced {
   float source[4];  // D0, V0, extra maps
 };
 
-inline bool AnyBad(const float* v, int n) {
-  return std::any_of(v, v + n, [](float x) { return IsBad(x); });
-}
+// The points of one volume at time t, whose time bin has the Carrington range
+// [B, E]: longitudes x, latitudes theta (degrees) and distances r (AU) of the
+// grid's indices (0-based). maps: DMAP, VMAP and up to two more maps of the
+// same time grid (nMaps in all).
+class VolumeTrace {
+ public:
+  VolumeTrace(const SeriesInput& in, double t, float B, float E, std::span<const float> x,
+              std::span<const float> theta, std::span<const float> r, int nMaps, const float* const* maps);
+  // The point (x[n], theta[l], r[k]). A bad shift makes every source value
+  // bad (the source point is unknown).
+  Traced At(int n, int l, int k) const;
 
-// The point (t, x, theta, r) of a volume whose time bin has the range [B, E].
-// maps: DMAP, VMAP and nExtra more maps of the same time grid. A bad shift
-// makes every source value bad (the source point is unknown).
-inline Traced TracePoint(const SeriesInput& in, double t, float x, float theta, float r, float B, float E,
-                         int nMaps, const float* const* maps) {
-  Traced p;
-  const std::size_t block = static_cast<std::size_t>(in.nLng) * in.nLat * in.nRad * in.nTim;
-  const float* cubes[5] = {in.XCSHIFT.data(), in.XCSHIFT.data() + block, in.XCSHIFT.data() + 2 * block,
-                           in.DDFACT.data(), in.DVFACT.data()};
-  float values[5];
-  Get4DValsAt(5, cubes, in.XCBE, in.T1, in.T2, in.RRS, in.dR, in.nLng, in.nLat, in.nRad, in.nTim, t, x, theta, r,
-              values);
-  std::copy(values, values + 3, p.s);
-  p.fD = values[3];
-  p.fV = values[4];
-  if (AnyBad(p.s, 3)) {
-    std::fill(p.source, p.source + nMaps, BadR4());
-    return p;
-  }
-  const float xs = std::clamp(x + p.s[0], B, E);
-  const float ths = theta + p.s[1];
-  const double ts = std::clamp(t + static_cast<double>(p.s[2]), in.T1, in.T2);
-  Get3DTValsAt(nMaps, maps, in.XCBE, in.T1, in.T2, in.nLng, in.nLat, in.nTim, xs, ths, ts, p.source);
-  return p;
-}
+  // Values of the cubes at a node side by side (the shift's three components,
+  // DDFACT, DVFACT, then room), and of the maps.
+  static constexpr int kCubeLanes = 8, kMapLanes = 4;
+
+ private:
+  const SeriesInput& in_;
+  double t_;
+  float B_, E_;
+  std::span<const float> x_, theta_;
+  int nMaps_;
+  std::vector<float> cubes_;  // the time nodes of the cubes that carry weight at t
+  std::vector<float> maps_;   // every node of the maps
+  AxisNodes time_;
+  std::vector<AxisNodes> lng_, lat_, rad_;
+};
 
 // The T3D record's grid-wide quantities of a series on the map grid: the
 // time grid as Carrington times (Earth's Carrington variable at the first map
 // time T1, and the mean step between map times), reference distance RRS,
 // step dR.
-inline T3DGlobal GlobalOf(const SeriesInput& in) {
-  T3DGlobal g;
-  g.iIter = in.iIter;
-  g.nIter = in.nIter;
-  g.iOffset = in.iOffset;
-  const float X1 = XMAP_SC_POS8(Earth8, in.iYr, in.T1, in.nCar, in.JDCar);
-  const float X2 = XMAP_SC_POS8(Earth8, in.iYr, in.T2, in.nCar, in.JDCar);
-  g.XCstart = X1;
-  g.dXC = in.nTim > 1 ? (X2 - X1) / static_cast<float>(in.nTim - 1) : 0.0f;
-  g.RR = in.RRS;
-  g.dR = in.dR;
-  g.nLng = in.nLng;
-  g.nLat = in.nLat;
-  g.nRad = in.nRad;
-  g.nTim = in.nTim;
-  const T3DRunQuantities& q = in.run;
-  g.PV = q.PWV, g.PG = q.PWG, g.RPV = q.PWRV, g.RPG = q.PWRG, g.D1AU = q.DEN1AU;
-  g.SmoothV = q.CONRV, g.SmoothD = q.CONRD, g.FillV = q.CONSTV, g.FillD = q.CONSTG;
-  g.TimeV = q.CONVT, g.TimeD = q.CONDT, g.ClipLng = q.ClipLng, g.Scale = q.SCALE;
-  return g;
-}
+T3DGlobal GlobalOf(const SeriesInput& in);
 
 // f * v, bad when either is bad.
 inline float Scaled(float f, float v) { return IsBad(f) || IsBad(v) ? BadR4() : f * v; }
