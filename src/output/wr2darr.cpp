@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "console/record_format.hpp"
 #include "report/say.hpp"
@@ -118,21 +119,23 @@ void FlagUnfitValues(std::span<float> A, const FlagValue& flag, std::string_view
 // Formatted records gathered into large chunks before they reach the file.
 class ChunkWriter {
  public:
-  explicit ChunkWriter(std::FILE* f) : file_(f) { buffer_.reserve(kChunk + 4096); }
+  explicit ChunkWriter(std::FILE* f) : file_(f), buffer_(kChunk + 4096) {}
   void Line(std::string_view text) {
-    buffer_ += text;
-    buffer_ += '\n';
-    if (buffer_.size() >= kChunk) Flush();
+    char* p = Grow(text.size() + 1);
+    std::copy(text.begin(), text.end(), p);
+    p[text.size()] = '\n';
+    FlushIfFull();
   }
-  // Room for n more characters at the end of the buffer.
+  // Room for n more characters at the end of the buffer (not initialised;
+  // the caller fills them all).
   char* Grow(std::size_t n) {
-    const std::size_t at = buffer_.size();
-    buffer_.resize(at + n);
-    return buffer_.data() + at;
+    if (used_ + n > buffer_.size()) buffer_.resize(used_ + n);
+    char* p = buffer_.data() + used_;
+    used_ += n;
+    return p;
   }
-  void EndRecord() {
-    buffer_ += '\n';
-    if (buffer_.size() >= kChunk) Flush();
+  void FlushIfFull() {
+    if (used_ >= kChunk) Flush();
   }
   bool Finish() {
     Flush();
@@ -146,14 +149,15 @@ class ChunkWriter {
 
  private:
   void Flush() {
-    if (ok_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+    if (ok_ && used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
       ok_ = false;
       error_ = errno;
     }
-    buffer_.clear();
+    used_ = 0;
   }
   std::FILE* file_;
-  std::string buffer_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
   bool ok_ = true;
   int error_ = 0;
 };
@@ -176,15 +180,42 @@ void PutValue(float a, const EditDescriptor& edit, const FlagValue& flag, char* 
   }
 }
 
-// The values of one row (count values, stride apart), n to a record.
-void PutRow(ChunkWriter& out, const float* row, std::size_t stride, int count, int n, const EditDescriptor& edit,
+// The text of one row (count values, stride apart), n to a record: count
+// fields and a line end after every record.
+std::size_t RowTextSize(int count, int n, const EditDescriptor& edit) {
+  const auto records = static_cast<std::size_t>((count + n - 1) / n);
+  return static_cast<std::size_t>(edit.width) * static_cast<std::size_t>(count) + records;
+}
+void PutRow(char* p, const float* row, std::size_t stride, int count, int n, const EditDescriptor& edit,
             const FlagValue& flag) {
   const auto w = static_cast<std::size_t>(edit.width);
   for (int first = 0; first < count; first += n) {
     const int m = std::min(n, count - first);
-    char* p = out.Grow(w * static_cast<std::size_t>(m));
     for (int i = 0; i < m; ++i, p += w) PutValue(row[static_cast<std::size_t>(first + i) * stride], edit, flag, p);
-    out.EndRecord();
+    *p++ = '\n';
+  }
+}
+
+// Rows (row j starting rowStep values after row j - 1), formatted a batch at
+// a time: the rows of a batch on OpenMP threads, each into its own place, so
+// the text is the same for any number of threads.
+void PutRows(ChunkWriter& out, const float* values, std::size_t rowStep, int rows, std::size_t stride, int count,
+             int n, const EditDescriptor& edit, const FlagValue& flag) {
+  constexpr std::size_t kBatchBytes = 8 * kChunk;
+  constexpr int kParallelValues = 1 << 16;  // fewer are formatted faster on one thread
+  if (rows <= 0 || count <= 0) return;
+  const std::size_t rowBytes = RowTextSize(count, n, edit);
+  const int batch = static_cast<int>(std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(rowBytes, 1), 1,
+                                                             static_cast<std::size_t>(std::max(rows, 1))));
+  for (int first = 0; first < rows; first += batch) {
+    const int m = std::min(batch, rows - first);
+    char* text = out.Grow(rowBytes * static_cast<std::size_t>(m));
+#pragma omp parallel for schedule(static) if (m * count >= kParallelValues)
+    for (int j = 0; j < m; ++j) {
+      PutRow(text + static_cast<std::size_t>(j) * rowBytes, values + static_cast<std::size_t>(first + j) * rowStep,
+             stride, count, n, edit, flag);
+    }
+    out.FlushIfFull();
   }
 }
 
@@ -245,11 +276,9 @@ WriteResult Wr2DArr(int iMode, int nX, int nY, std::span<float> A, std::string_v
     first = false;
   }
   if (byColumns) {
-    for (int i = 0; i < nX; ++i) PutRow(out, values.data() + i, static_cast<std::size_t>(nX), nY, n, format.edit, flag);
+    PutRows(out, values.data(), 1, nX, static_cast<std::size_t>(nX), nY, n, format.edit, flag);
   } else {
-    for (int j = 0; j < nY; ++j) {
-      PutRow(out, values.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(nX), 1, nX, n, format.edit, flag);
-    }
+    PutRows(out, values.data(), static_cast<std::size_t>(nX), nY, 1, nX, n, format.edit, flag);
   }
   const bool written = out.Finish();
   const int error = out.error();

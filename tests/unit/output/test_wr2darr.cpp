@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -63,6 +65,41 @@ TEST(Wr2DArr, NewFileLayoutRecordsAndFlags) {
   ASSERT_EQ(more.size(), 9u);
   EXPECT_EQ(more[6], "   1.0   2.0");
   EXPECT_EQ(more[8], "   5.0");
+}
+
+// Arrays large enough to be formatted on two threads and in several batches:
+// the text is the same as on one thread, record for record as the rows are
+// laid out (by rows and by columns, rows split into records, bad values).
+TEST(Wr2DArr, LargeArraysGiveTheSameTextForAnyThreadCount) {
+  ScratchCwd cwd;
+  constexpr int nX = 1100, nY = 1000;  // more than 8 MB of text
+  std::vector<float> a(static_cast<std::size_t>(nX) * nY);
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = i % 997 == 0 ? BadR4() : 0.037f * static_cast<float>(i % 100003) - 900.0f;
+  struct Case {
+    const char* format;
+    int layout;
+  } cases[] = {{"(F10.4)", 0}, {"(7F10.4)", 0}, {"(F10.4)", 1}};
+  const int threads = omp_get_max_threads();
+  for (const Case& c : cases) {
+    std::vector<std::vector<std::string>> texts;
+    for (const int t : {1, 2}) {
+      omp_set_num_threads(t);
+      const std::string file = "arr" + std::to_string(t) + "_" + std::to_string(c.layout) + c.format + ".txt";
+      Captured([&] { EXPECT_EQ(Wr2DArr(3, nX, nY, a, file, c.format, c.layout, 0, {}), WriteResult::Written); });
+      texts.push_back(ReadLines(file));
+    }
+    omp_set_num_threads(threads);
+    const auto& one = texts[0];
+    ASSERT_EQ(one.size(), texts[1].size()) << c.format;
+    for (std::size_t i = 2; i < one.size(); ++i) ASSERT_EQ(one[i], texts[1][i]) << c.format << " line " << i;
+    // The last record: the last value of the last row (or column).
+    const std::size_t last = c.layout == 1 ? static_cast<std::size_t>(nY - 1) * nX + nX - 1 : a.size() - 1;
+    char field[16];
+    std::snprintf(field, sizeof field, "%10.4f", static_cast<double>(a[last]));
+    EXPECT_EQ(one.back().substr(one.back().size() - 10), field) << c.format;
+    const std::size_t perRow = c.layout == 1 ? nY : nX, perRecord = c.format[1] == '7' ? 7 : perRow;
+    EXPECT_EQ(one.size(), 2 + (c.layout == 1 ? nX : nY) * ((perRow + perRecord - 1) / perRecord)) << c.format;
+  }
 }
 
 TEST(Wr2DArr, ValuesOutsideTheFormatBecomeFlagsWithWarnings) {
