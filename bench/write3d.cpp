@@ -1,9 +1,24 @@
 // Speed of the 3D products: the F10.4 number writer, and one high-resolution
 // volume (433 x 73 x 117 points, velocity and density) computed and written
 // as the default run does it for every quarter day of a rotation.
+//
+//
+//   write3d [volumes]      (default 8: a series of some 600 MB)
+//
+// The volumes are compared with a plain write of the same number of bytes on
+// the same disk (the bench's working directory), and both are timed until
+// their bytes are on the disk (fdatasync of every file at the end). A default
+// run writes some 8 GB of volumes, more than the kernel keeps as dirty pages,
+// so there the disk and not the page cache sets the pace; a write of 75 MB
+// without the sync would only time a copy into memory, and one volume alone
+// would time the burst of the disk's own cache rather than its sustained rate.
+// The time of the volumes before the sync (computed, formatted and handed to
+// the kernel) is printed as well.
 #include <omp.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,8 +49,18 @@ static double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// The bytes of a file forced onto the disk.
+static void SyncFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fdatasync(fd);
+    ::close(fd);
+  }
+}
+
 // Wall time of a plain write of the given number of bytes into a new file
-// in the current directory, in chunks of 1 MB: what the disk alone needs.
+// in the current directory, in chunks of 1 MB, until they are on the disk:
+// what the disk alone needs.
 static double PlainWriteSeconds(std::uintmax_t bytes) {
   std::vector<char> chunk(1 << 20, '7');
   const auto t0 = Clock::now();
@@ -45,13 +70,17 @@ static double PlainWriteSeconds(std::uintmax_t bytes) {
     if (std::fwrite(chunk.data(), 1, n, f) != n) break;
     done += n;
   }
-  if (f) std::fclose(f);
+  if (f) {
+    std::fflush(f);
+    ::fdatasync(::fileno(f));
+    std::fclose(f);
+  }
   const double s = Seconds(t0);
   std::filesystem::remove("plain_write.dat");
   return s;
 }
 
-int main() {
+int main(int argc, char** argv) {
   // ---- F10.4 values ----
   const EditDescriptor f104 = RecordFormat("(F10.4)").items().front();
   constexpr int kValues = 4000000;
@@ -115,7 +144,6 @@ int main() {
   in.DDFACT = DDFACT.view();
   HighResInput hr;
   hr.kFirst = 1, hr.kLast = 30, hr.bOneShot = true, hr.NC = 0;
-  hr.H = XMAP_SC_POS8(Earth8, 2008, XCINTD[1], 2000, JDCar.data()) - 0.51f;  // the second bin's time only
   hr.BDDENER = hr.BVVERER = true, hr.ERDLOS = hr.ERVLOS = 1.2f;
   hr.ANMAPD = crossings.view(), hr.ANMAPVG = crossings.view();
   const int nLngH = RefinedCount(L, 3), nLatH = RefinedCount(B, 3), nRadH = 29 * 4 + 1;
@@ -127,28 +155,31 @@ int main() {
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   T3D_set_mode(30, 1);
+  // The series: one volume in each of the bins 2, 3, ... of the rotation.
+  const int nVolumes = std::clamp(argc > 1 ? std::atoi(argv[1]) : 8, 1, T - 2);
   for (const int threads : {1, 2}) {
     omp_set_num_threads(threads);
-    double bestVolume = 1e30, bestVolumeCpu = 1e30;
-    std::uintmax_t bytes = 0;
-    for (int rep = 0; rep < 2; ++rep) {
-      const auto t0 = Clock::now();
-      const double c0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    for (int v = 1; v <= nVolumes; ++v) {
+      hr.H = XMAP_SC_POS8(Earth8, 2008, XCINTD[static_cast<std::size_t>(v)], 2000, JDCar.data()) - 0.51f;
       Write3D_infotd3Dm_hr(in, hr, {VMHR, DMHR, V3DHR, D3DHR});
-      bestVolume = std::min(bestVolume, Seconds(t0));
-      bestVolumeCpu = std::min(bestVolumeCpu, CpuSeconds() - c0);
-      bytes = 0;
-      for (const auto& e : std::filesystem::directory_iterator(".")) {
-        bytes += e.file_size();
-        std::filesystem::remove(e.path());
-      }
     }
-    double bestPlain = 1e30;
-    for (int rep = 0; rep < 2; ++rep) bestPlain = std::min(bestPlain, PlainWriteSeconds(bytes));
-    std::printf("high-resolution volume %dx%dx%d, %d thread(s): %.3f s computed and written (processor time %.3f s),"
-                " %.1f MB, %.0f MB/s; a plain write of the same bytes: %.3f s; ratio %.2f\n",
-                nLngH, nLatH, nRadH, threads, bestVolume, bestVolumeCpu, static_cast<double>(bytes) / 1e6,
-                static_cast<double>(bytes) / 1e6 / bestVolume, bestPlain, bestVolume / bestPlain);
+    const double written = Seconds(t0), cpu = CpuSeconds() - c0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) SyncFile(e.path());
+    const double synced = Seconds(t0);
+    std::uintmax_t bytes = 0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+      bytes += e.file_size();
+      std::filesystem::remove(e.path());
+    }
+    const double plain = PlainWriteSeconds(bytes);
+    const double MB = static_cast<double>(bytes) / 1e6;
+    std::printf("%d high-resolution volumes %dx%dx%d, %d thread(s), %.0f MB:\n"
+                "  computed and written %.3f s a volume (processor time %.3f s), %.3f s with the sync of the series\n"
+                "  a plain write of the same bytes, synced: %.3f s a volume (%.0f MB/s); ratio %.2f\n",
+                nVolumes, nLngH, nLatH, nRadH, threads, MB, written / nVolumes, cpu / nVolumes, synced / nVolumes,
+                plain / nVolumes, MB / plain, synced / plain);
   }
   std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
