@@ -3,7 +3,10 @@
 #include "output/write3d_trace.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "time/carrington.hpp"
 #include "time/earth.hpp"
@@ -13,6 +16,7 @@ namespace scintomo::write3d_detail {
 namespace {
 
 constexpr float kTol = 2.0e-5f;  // a fraction this close to a node is the node
+constexpr std::uint32_t kBadBits = std::bit_cast<std::uint32_t>(BadR4());  // the one float equal to BadR4()
 
 // A fractional index as single precision; values far outside any grid are
 // limited first so that the conversion stays defined (NodesAt rejects them).
@@ -50,8 +54,9 @@ float IndexAsFloat(double p) { return static_cast<float>(std::clamp(p, -1.0e30, 
 // floats of the packed nodes, Lanes values a node): FLINTn's sums of every
 // lane for nDim = -D, with the corners of non-zero weight taken with the first
 // axis fastest as FLINT counts them, the weight of a corner the product of its
-// axis weights from the first axis on.
-template <int D, int Lanes>
+// axis weights from the first axis on. Without bad values among the packed
+// values (CheckBad false) none is looked for.
+template <int D, int Lanes, bool CheckBad>
 void PackedSums(const AxisNodes* const (&axes)[D], const float* packed, float* out) {
   bool live = false;
   for (const AxisNodes* a : axes) {
@@ -93,15 +98,20 @@ void PackedSums(const AxisNodes* const (&axes)[D], const float* packed, float* o
   // Every lane summed on its own, in the corners' order (lanes side by side
   // so that the sums of a node go together).
   float sum[Lanes] = {};
-  int bad[Lanes] = {};
+  std::uint32_t bad[Lanes] = {};
   for (int c = 0; c < n; ++c) {
     const float* v = packed + offset[c];
     for (int f = 0; f < Lanes; ++f) {
-      bad[f] |= v[f] == BadR4();
+      if constexpr (CheckBad) bad[f] |= std::bit_cast<std::uint32_t>(v[f]) == kBadBits;  // v[f] == BadR4()
       sum[f] += weight[c] * v[f];
     }
   }
   for (int f = 0; f < Lanes; ++f) out[f] = bad[f] ? BadR4() : sum[f];
+}
+
+// Whether any of the n values is bad.
+bool AnyBad(const float* v, std::size_t n) {
+  return std::any_of(v, v + n, [](float x) { return IsBad(x); });
 }
 
 }  // namespace
@@ -113,16 +123,19 @@ VolumeTrace::VolumeTrace(const SeriesInput& in, double t, float B, float E, std:
   // The time nodes of the cubes with weight at t, their values side by side.
   // A bad coordinate leaves its axis without nodes: the points on it are bad.
   if (!IsBad(t)) time_ = NodesAt(in.nTim, IndexAsFloat(TimeIndex(t, in.T1, in.T2, in.nTim)), 1);
-  cubes_.assign(static_cast<std::size_t>(time_.count) * nodes * kCubeLanes, 0.0f);
+  cubes_ = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(time_.count) * nodes * kCubeLanes);
   for (int s = 0; s < time_.count; ++s) {
     const std::size_t first = static_cast<std::size_t>(time_.offset[s]) * nodes;
     const float* cube[5] = {in.XCSHIFT.data(), in.XCSHIFT.data() + in.nTim * nodes,
                             in.XCSHIFT.data() + 2 * in.nTim * nodes, in.DDFACT.data(), in.DVFACT.data()};
-    float* to = cubes_.data() + static_cast<std::size_t>(s) * nodes * kCubeLanes;
-    for (int f = 0; f < 5; ++f)
-      for (std::size_t i = 0; i < nodes; ++i) to[i * kCubeLanes + static_cast<std::size_t>(f)] = cube[f][first + i];
+    float* to = cubes_.get() + static_cast<std::size_t>(s) * nodes * kCubeLanes;
+    for (std::size_t i = 0; i < nodes; ++i, to += kCubeLanes) {
+      for (int f = 0; f < 5; ++f) to[f] = cube[f][first + i];
+      for (int f = 5; f < kCubeLanes; ++f) to[f] = 0.0f;
+    }
     time_.offset[s] = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(s) * nodes * kCubeLanes);
   }
+  cubesHaveBad_ = AnyBad(cubes_.get(), static_cast<std::size_t>(time_.count) * nodes * kCubeLanes);
   const std::ptrdiff_t lngStride = kCubeLanes, latStride = lngStride * in.nLng, radStride = latStride * in.nLat;
   const int n = NearestTimeIndex(t, in.T1, in.T2, in.nTim);  // the map whose range the longitudes follow
   for (const float xc : x)
@@ -132,9 +145,12 @@ VolumeTrace::VolumeTrace(const SeriesInput& in, double t, float B, float E, std:
     rad_.push_back(IsBad(d) ? AxisNodes{} : NodesAt(in.nRad, LevelIndex(d, in.RRS, in.dR), radStride));
   // The maps' values side by side.
   const std::size_t mapNodes = static_cast<std::size_t>(in.nLng) * in.nLat * in.nTim;
-  maps_.assign(mapNodes * kMapLanes, 0.0f);
-  for (int f = 0; f < nMaps_; ++f)
-    for (std::size_t i = 0; i < mapNodes; ++i) maps_[i * kMapLanes + static_cast<std::size_t>(f)] = maps[f][i];
+  maps_ = std::make_unique_for_overwrite<float[]>(mapNodes * kMapLanes);
+  float* to = maps_.get();
+  for (std::size_t i = 0; i < mapNodes; ++i, to += kMapLanes) {
+    for (int f = 0; f < kMapLanes; ++f) to[f] = f < nMaps_ ? maps[f][i] : 0.0f;
+  }
+  mapsHaveBad_ = AnyBad(maps_.get(), mapNodes * kMapLanes);
 }
 
 Traced VolumeTrace::At(int n, int l, int k) const {
@@ -142,7 +158,11 @@ Traced VolumeTrace::At(int n, int l, int k) const {
   const std::size_t ln = static_cast<std::size_t>(n), ll = static_cast<std::size_t>(l);
   const AxisNodes* const cube[4] = {&lng_[ln], &lat_[ll], &rad_[static_cast<std::size_t>(k)], &time_};
   float values[kCubeLanes];
-  PackedSums<4, kCubeLanes>(cube, cubes_.data(), values);
+  if (cubesHaveBad_) {
+    PackedSums<4, kCubeLanes, true>(cube, cubes_.get(), values);
+  } else {
+    PackedSums<4, kCubeLanes, false>(cube, cubes_.get(), values);
+  }
   std::copy(values, values + 3, p.s);
   p.fD = values[3];
   p.fV = values[4];
@@ -164,7 +184,11 @@ Traced VolumeTrace::At(int n, int l, int k) const {
   const AxisNodes time = NodesAt(in_.nTim, IndexAsFloat(TimeIndex(ts, in_.T1, in_.T2, in_.nTim)), timeStride);
   const AxisNodes* const map[3] = {&lng, &lat, &time};
   float source[kMapLanes];
-  PackedSums<3, kMapLanes>(map, maps_.data(), source);
+  if (mapsHaveBad_) {
+    PackedSums<3, kMapLanes, true>(map, maps_.get(), source);
+  } else {
+    PackedSums<3, kMapLanes, false>(map, maps_.get(), source);
+  }
   std::copy(source, source + nMaps_, p.source);
   return p;
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -70,8 +71,9 @@ class VolumeTrace {
   float B_, E_;
   std::span<const float> x_, theta_;
   int nMaps_;
-  std::vector<float> cubes_;  // the time nodes of the cubes that carry weight at t
-  std::vector<float> maps_;   // every node of the maps
+  std::unique_ptr<float[]> cubes_;  // the time nodes of the cubes that carry weight at t
+  std::unique_ptr<float[]> maps_;   // every node of the maps
+  bool cubesHaveBad_ = false, mapsHaveBad_ = false;  // whether bad values are to be looked for
   AxisNodes time_;
   std::vector<AxisNodes> lng_, lat_, rad_;
 };

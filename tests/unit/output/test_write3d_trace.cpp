@@ -22,6 +22,7 @@ using write3d_detail::VolumeTrace;
 // maps' edges.
 struct TraceCase {
   int nLng, nLat, nRad, nTim;
+  float badShare;  // of the values of the cubes and maps
   std::uint32_t state = 12345u;
   Grid<float, 2> XCBE;
   Grid<float, 5> XCSHIFT;
@@ -33,14 +34,14 @@ struct TraceCase {
     state = state * 1664525u + 1013904223u;
     return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
   }
-  // Mostly uniform values in [lo, hi], one in 40 bad.
+  // Uniform values in [lo, hi], some of them bad.
   template <class G>
   void Fill(G& g, float lo, float hi) {
-    for (float& v : g.flat()) v = Uniform(0.0f, 1.0f) < 0.025f ? BadR4() : Uniform(lo, hi);
+    for (float& v : g.flat()) v = Uniform(0.0f, 1.0f) < badShare ? BadR4() : Uniform(lo, hi);
   }
 
-  TraceCase(int L, int B, int R, int T)
-      : nLng(L), nLat(B), nRad(R), nTim(T), XCBE({2, T}), XCSHIFT({L, B, R, T, 3}), DVFACT({L, B, R, T}),
+  TraceCase(int L, int B, int R, int T, float bad)
+      : nLng(L), nLat(B), nRad(R), nTim(T), badShare(bad), XCBE({2, T}), XCSHIFT({L, B, R, T, 3}), DVFACT({L, B, R, T}),
         DDFACT({L, B, R, T}), VMAP({L, B, T}), DMAP({L, B, T}), extra({L, B, T}) {
     for (int n = 1; n <= T; ++n) {
       XCBE(1, n) = 2000.0f + 0.1f * static_cast<float>(n);
@@ -57,7 +58,7 @@ struct TraceCase {
         for (int k = 1; k <= R; ++k)
           for (int j = 1; j <= B; ++j)
             for (int l = 1; l <= L; ++l)
-              XCSHIFT(l, j, k, n, c) = Uniform(0.0f, 1.0f) < 0.02f ? BadR4() : Uniform(-s, s);
+              XCSHIFT(l, j, k, n, c) = Uniform(0.0f, 1.0f) < badShare ? BadR4() : Uniform(-s, s);
     }
     in.XCBE = XCBE.view();
     in.T1 = 100.0, in.T2 = 100.0 + 4.0 * (T - 1);
@@ -93,14 +94,15 @@ std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 // Every value of every point bit for bit as the point-by-point interpolation
 // gives it: points on nodes, between them, up to a cell and more beyond the
-// grid's ends, bad coordinates, bad corner values; axes of one node.
+// grid's ends, bad coordinates, bad corner values or none; axes of one node.
 TEST(VolumeTrace, SameBitsAsInterpolatingEachPointAlone) {
   struct Shape {
     int L, B, R, T;
+    float bad;
   };
-  const Shape shapes[] = {{9, 7, 5, 4}, {9, 7, 1, 1}, {2, 2, 2, 2}};
+  const Shape shapes[] = {{9, 7, 5, 4, 0.025f}, {9, 7, 5, 4, 0.0f}, {9, 7, 1, 1, 0.025f}, {2, 2, 2, 2, 0.025f}};
   for (const Shape& shape : shapes) {
-    TraceCase c(shape.L, shape.B, shape.R, shape.T);
+    TraceCase c(shape.L, shape.B, shape.R, shape.T, shape.bad);
     const float B = c.XCBE(1, 1), E = c.XCBE(2, 1);
     const float cell = (E - B) / static_cast<float>(c.nLng - 1);
     std::vector<float> x, theta, r;
@@ -128,7 +130,8 @@ TEST(VolumeTrace, SameBitsAsInterpolatingEachPointAlone) {
                                  want.source[0], want.source[1], want.source[2], want.source[3]};
               for (int v = 0; v < 5 + nMaps; ++v)
                 ASSERT_EQ(Bits(g[v]), Bits(w[v]))
-                    << "grid " << shape.L << "x" << shape.B << "x" << shape.R << "x" << shape.T << ", t " << t
+                    << "grid " << shape.L << "x" << shape.B << "x" << shape.R << "x" << shape.T << " (bad " << shape.bad
+                    << "), t " << t
                     << ", point " << n << " " << l << " " << k << ", value " << v << ": " << g[v] << " vs " << w[v];
             }
       }
