@@ -161,6 +161,24 @@ class SphereCache {
   bool wholeOld_ = false;
 };
 
+// For every point l0 of a row of n points, the weighted sums of the 2 L + 1
+// values (and validities) v[l0 .. l0 + 2 L] with the weights w[0 .. 2 L],
+// each added in the order of the weights.
+void SumRowWindows(const float* w, int L, const float* v, const float* ok, int n, double* sumV,
+                   double* sumW) {
+  std::fill(sumV, sumV + n, 0.0);
+  std::fill(sumW, sumW + n, 0.0);
+  for (int i = 0; i <= 2 * L; ++i) {
+    const double wi = w[i];
+    const float* vi = v + i;
+    const float* oki = ok + i;
+    for (int l0 = 0; l0 < n; ++l0) {
+      sumV[l0] += wi * vi[l0];
+      sumW[l0] += wi * oki[l0];
+    }
+  }
+}
+
 SphereCache& TheSphereCache() {
   static SphereCache cache;
   return cache;
@@ -207,8 +225,7 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
     for (int jj = 1; jj <= nLat; ++jj) {
       const float* row = map + (k - 1) * nPlane + static_cast<std::size_t>(jj - 1) * nLng;
       const std::size_t off = (static_cast<std::size_t>(k - 1) * nLat + (jj - 1)) * rowLen;
-      for (int e = 0; e < rowLen; ++e) {
-        const int l0 = ((e - pad) % nLng + nLng) % nLng;
+      for (int e = 0, l0 = ((-pad) % nLng + nLng) % nLng; e < rowLen; ++e, l0 = l0 + 1 == nLng ? 0 : l0 + 1) {
         const bool ok = !IsBad(row[l0]);
         value[off + e] = ok ? row[l0] : 0.0f;
         valid[off + e] = ok ? 1.0f : 0.0f;
@@ -225,7 +242,7 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
   const bool worthThreads = static_cast<double>(total) * (2 * R + 1) * (2 * tab->pad + 1) > 2.0e5;
 #pragma omp parallel if (worthThreads)
   {
-    std::vector<double> sumValue(nLng), sumWeight(nLng);
+    std::vector<double> sumValue(nLng), sumWeight(nLng), rowValue(nLng), rowWeight(nLng);
 #pragma omp for schedule(static)
     for (int row = 0; row < nRows; ++row) {
       const int k = row / nLat + 1;
@@ -234,6 +251,14 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
       const auto wanted = [&](int l0) {
         return units == 1 || (units == 0 ? !IsBad(in[l0]) : IsBad(in[l0]));
       };
+      int nWanted = 0;
+      for (int l0 = 0; l0 < nLng; ++l0) nWanted += wanted(l0) ? 1 : 0;
+      if (nWanted == 0) continue;
+      // A row with many points to smooth sums every neighbour row for all its
+      // points at once, weight by weight (vectorised along longitude); one
+      // with a few holes to fill sums point by point. Either way every point
+      // adds its products in the same order, so the sums are the same.
+      const bool wholeRow = 4 * nWanted >= nLng;
       std::fill(sumValue.begin(), sumValue.end(), 0.0);
       std::fill(sumWeight.begin(), sumWeight.end(), 0.0);
       for (int kk = std::max(1, k - K); kk <= std::min(nLev, k + K); ++kk) {
@@ -242,6 +267,16 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
           const int L = tab->colHalf[jj];
           const float* wrow = tab->w.data() + tab->at[tab->Index(dk, j, jj, nLat)];
           const std::size_t off = (static_cast<std::size_t>(kk - 1) * nLat + (jj - 1)) * rowLen;
+          if (wholeRow) {
+            SumRowWindows(wrow, L, value.data() + off + pad - L, valid.data() + off + pad - L, nLng,
+                          rowValue.data(), rowWeight.data());
+            for (int l0 = 0; l0 < nLng; ++l0) {
+              if (!wanted(l0)) continue;
+              sumValue[l0] += rowValue[l0];
+              sumWeight[l0] += rowWeight[l0];
+            }
+            continue;
+          }
           for (int l0 = 0; l0 < nLng; ++l0) {
             if (!wanted(l0)) continue;
             const float* v = value.data() + off + pad + l0 - L;

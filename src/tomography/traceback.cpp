@@ -291,38 +291,55 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
         }
       }
       // Interaction: every node of the next level takes the mass-weighted mean
-      // velocity of the parcels landing less than one step away from it.
-      for (int p = 1; p <= nT; ++p) {
-        const int nLo = std::max(1, p - 1 - tMax);
-        const int nHi = std::max(1, p - tMin);
-        float* vNext = VTMP.at(1, j, p, nxt);
-        const float fp = static_cast<float>(p);
-        for (int m = 1; m <= nLng; ++m) {
-          float S = 0.0f;
-          float W = 0.0f;
-          const float fm = static_cast<float>(m);
-          const int lHi = std::min(nLng, m + lonMax + 1);
-          for (int l = m + lonMin; l <= lHi; ++l) {
-            for (int n = nLo; n <= nHi; ++n) {
-              const std::ptrdiff_t i = rowAt(l, n);
-              const float dl = std::abs(xLand[i] - fm);
+      // velocity of the parcels landing less than one step away from it, among
+      // those that the travel-time window of the node allows. Each parcel
+      // reaches at most the two nodes on either side of its landing point in
+      // longitude and in time, so the parcels are scattered onto their nodes;
+      // taken in the order (longitude outer, time inner), every node sums its
+      // parcels in the same order as a search over its window would.
+      float* S = plane[3];
+      float* W = plane[4];
+      std::fill(S, S + nRow, 0.0f);
+      std::fill(W, W + nRow, 0.0f);
+      for (int l = 1; l <= nLng; ++l) {
+        const int mLo = std::max(1, l - lonMax - 1);  // nodes whose window holds this longitude
+        const int mHi = l - lonMin;
+        for (int n = 1; n <= nT; ++n) {
+          const std::ptrdiff_t i = rowAt(l, n);
+          const float x = xLand[i];
+          const float t = tLand[i];
+          if (!(x > 0.0f && x < static_cast<float>(nLng) + 1.0f)) continue;
+          if (!(t > 0.0f && t < static_cast<float>(nT) + 1.0f)) continue;
+          const int m0 = static_cast<int>(x);
+          const int p0 = static_cast<int>(t);
+          for (int p = std::max(1, p0); p <= std::min(nT, p0 + 1); ++p) {
+            const float dp = std::abs(t - static_cast<float>(p));
+            if (!(dp < 1.0f)) continue;
+            if (n < std::max(1, p - 1 - tMax) || n > std::max(1, p - tMin)) continue;
+            for (int m = std::max({1, m0, mLo}); m <= std::min({nLng, m0 + 1, mHi}); ++m) {
+              const float dl = std::abs(x - static_cast<float>(m));
               if (!(dl < 1.0f)) continue;
-              const float dp = std::abs(tLand[i] - fp);
-              if (!(dp < 1.0f)) continue;
               const float w = (1.0f - dl) * (1.0f - dp);
               const float V = vRow[i];
               const float r = rho[i];
+              const std::ptrdiff_t node = rowAt(m, p);
               if (IsBad(r)) {
-                W += w;
-                S += w * V;
+                W[node] += w;
+                S[node] += w * V;
               } else {
                 const float wm = std::max(0.0f, w * ddRow[i] * r);
-                W += wm;
-                S += wm * V;
+                W[node] += wm;
+                S[node] += wm * V;
               }
             }
           }
-          vNext[m - 1] = W > 0.0f ? S / W : BadR4();
+        }
+      }
+      for (int p = 1; p <= nT; ++p) {
+        float* vNext = VTMP.at(1, j, p, nxt);
+        for (int m = 1; m <= nLng; ++m) {
+          const std::ptrdiff_t node = rowAt(m, p);
+          vNext[m - 1] = W[node] > 0.0f ? S[node] / W[node] : BadR4();
         }
       }
     }
