@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include <omp.h>
@@ -90,6 +91,49 @@ inline float Read(const Cell& c, const float* F) {
   return sum;
 }
 
+// The five quantities the back-trace carries (shift in longitude, velocity,
+// shift in time, the two change factors) side by side at every node, padded
+// to eight lanes, so that one cell reads all of them with vector operations.
+constexpr int kLanes = 8;
+
+// Four lanes of single-precision values, added and multiplied lane by lane
+// exactly as single values are.
+using Lanes4 = float __attribute__((vector_size(16)));
+using Mask4 = int __attribute__((vector_size(16)));
+
+inline Lanes4 LoadLanes(const float* q) {
+  Lanes4 v;
+  std::memcpy(&v, q, sizeof v);
+  return v;
+}
+
+// Read for the kLanes quantities of the nodes of Q at once: each lane is summed
+// over the same corners in the same order as Read sums a single plane.
+inline void ReadLanes(const Cell& c, const float* Q, float* out) {
+  static_assert(kLanes == 8);
+  if (!c.ok) {
+    std::fill(out, out + kLanes, BadR4());
+    return;
+  }
+  const Lanes4 bad = {BadR4(), BadR4(), BadR4(), BadR4()};
+  Lanes4 sumLo = {}, sumHi = {};
+  Mask4 badLo = {}, badHi = {};
+  for (int k = 0; k < 4; ++k) {
+    if (c.w[k] == 0.0f) continue;
+    const float* q = Q + kLanes * c.off[k];
+    const Lanes4 lo = LoadLanes(q);
+    const Lanes4 hi = LoadLanes(q + 4);
+    badLo |= lo == bad;
+    badHi |= hi == bad;
+    sumLo += c.w[k] * lo;
+    sumHi += c.w[k] * hi;
+  }
+  for (int a = 0; a < 4; ++a) {
+    out[a] = badLo[a] ? BadR4() : sumLo[a];
+    out[a + 4] = badHi[a] ? BadR4() : sumHi[a];
+  }
+}
+
 // Bilinear interpolation with bad-value handling of plane F(nx, ny) at (px, py).
 float Bilinear(const float* F, int nx, int ny, float px, float py) {
   if (nx < 2 || ny < 2) {
@@ -99,6 +143,15 @@ float Bilinear(const float* F, int nx, int ny, float px, float py) {
   }
   return Read(Locate(px, py, nx, ny), F);
 }
+
+// The frame of one map: its Carrington end, longitude steps per Carrington
+// unit, its time (day of year) and the Carrington variable of its longitudes.
+struct MapFrame {
+  float xcEnd;
+  float lngScale;
+  double t;
+  const float* xc;
+};
 
 // Steps of the interaction search window, truncated toward zero; limits that
 // would give no window at all (a velocity limit of 0) widen it to the grid.
@@ -206,12 +259,16 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
   std::vector<float> xcGrid(static_cast<std::size_t>(nLng) * (nT + 1));
   for (int n = 1; n <= nT; ++n)
     for (int l = 1; l <= nLng; ++l) xcGrid[static_cast<std::size_t>(n) * nLng + (l - 1)] = LngXC(l, XCBE, n, nLng);
-  const auto xcOf = [&](int l, int n) { return xcGrid[static_cast<std::size_t>(n) * nLng + (l - 1)]; };
+  // What the traces of a map need of its frame, read once per map row (the
+  // compiler cannot keep them in registers across the stores into the cubes).
+  const auto frame = [&](int n) {
+    return MapFrame{XCBE(2, n), lngScale[n], tNode[n], xcGrid.data() + static_cast<std::size_t>(n) * nLng};
+  };
 
   // One latitude row of (nLng, nT) values, contiguous: XLTTMP planes 1 to 5
   // and the landing positions. During the interaction plane 1 holds the source
-  // density of each parcel, plane 2 its velocity and plane 3 its DDFACT; the
-  // back-trace then refills all five planes. The latitude rows of a level are
+  // density of each parcel, plane 2 its velocity, plane 3 its DDFACT, and
+  // planes 4 and 5 the weighted sums of the nodes. The latitude rows of a level are
   // independent: they run on OpenMP threads, the first thread in the caller's
   // work arrays, every other one in rows of its own.
   const std::ptrdiff_t ld = nLng;
@@ -236,6 +293,11 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     rw.tLand = own.data() + 6 * nRow;
     rw.dRow = own.data() + 7 * nRow;
   }
+
+  // The back-trace's nodes of one row, kLanes values each (the padding lanes
+  // stay 0), per thread.
+  std::vector<std::vector<float>> traceLanes(static_cast<std::size_t>(nThreads),
+                                             std::vector<float>(kLanes * nRow, 0.0f));
 
   for (int k = 1; k <= nRad - 1; ++k) {
     const int cur = (k - 1) % 2 + 1;
@@ -264,6 +326,7 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
         const float* vCur = VTMP.at(1, j, n, cur);
         const float* dSrc = DTMP.at(1, j, n);
         const float* dd = DDFACT.at(1, j, k, n);
+        const MapFrame f = frame(n);
         for (int l = 1; l <= nLng; ++l) {
           const std::ptrdiff_t i = rowAt(l, n);
           const float V = vCur[l - 1];
@@ -275,18 +338,19 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
             tLand[i] = BadR4();
             continue;
           }
-          xLand[i] = 1.0f + (XCBE(2, n) - (xcOf(l, n) + A / V)) * lngScale[n];
-          tLand[i] = static_cast<float>(1.0 + (tNode[n] + B / V - T1) * h);
+          xLand[i] = 1.0f + (f.xcEnd - (f.xc[l - 1] + A / V)) * f.lngScale;
+          tLand[i] = static_cast<float>(1.0 + (f.t + B / V - T1) * h);
         }
       }
       for (int n = 1; n <= nT; ++n) {
         const float* s1 = XCSHIFT.at(1, j, k, n, 1);
         const float* s3 = XCSHIFT.at(1, j, k, n, 3);
+        const MapFrame f = frame(n);
         for (int l = 1; l <= nLng; ++l) {
           const std::ptrdiff_t i = rowAt(l, n);
           if (IsBad(xLand[i])) continue;
-          const float pl = 1.0f + (XCBE(2, n) - (xcOf(l, n) + s1[l - 1])) * lngScale[n];
-          const float pt = static_cast<float>(1.0 + (tNode[n] + s3[l - 1] - T1) * h);
+          const float pl = 1.0f + (f.xcEnd - (f.xc[l - 1] + s1[l - 1])) * f.lngScale;
+          const float pt = static_cast<float>(1.0 + (f.t + s3[l - 1] - T1) * h);
           rho[i] = Bilinear(dRow, nLng, nT, pl, pt);
         }
       }
@@ -302,32 +366,50 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
       std::fill(S, S + nRow, 0.0f);
       std::fill(W, W + nRow, 0.0f);
       for (int l = 1; l <= nLng; ++l) {
-        const int mLo = std::max(1, l - lonMax - 1);  // nodes whose window holds this longitude
-        const int mHi = l - lonMin;
+        // The nodes whose windows hold this longitude.
+        const int mLo = std::max(1, l - lonMax - 1);
+        const int mHi = std::min(nLng, l - lonMin);
         for (int n = 1; n <= nT; ++n) {
           const std::ptrdiff_t i = rowAt(l, n);
           const float x = xLand[i];
           const float t = tLand[i];
           if (!(x > 0.0f && x < static_cast<float>(nLng) + 1.0f)) continue;
           if (!(t > 0.0f && t < static_cast<float>(nT) + 1.0f)) continue;
-          const int m0 = static_cast<int>(x);
+          // The (at most two) nodes in time and in longitude that the parcel
+          // reaches and whose windows hold it, with their weights.
+          int pp[2], mm[2];
+          float wp[2], wl[2];
+          int np = 0;
           const int p0 = static_cast<int>(t);
           for (int p = std::max(1, p0); p <= std::min(nT, p0 + 1); ++p) {
             const float dp = std::abs(t - static_cast<float>(p));
             if (!(dp < 1.0f)) continue;
             if (n < std::max(1, p - 1 - tMax) || n > std::max(1, p - tMin)) continue;
-            for (int m = std::max({1, m0, mLo}); m <= std::min({nLng, m0 + 1, mHi}); ++m) {
-              const float dl = std::abs(x - static_cast<float>(m));
-              if (!(dl < 1.0f)) continue;
-              const float w = (1.0f - dl) * (1.0f - dp);
-              const float V = vRow[i];
-              const float r = rho[i];
-              const std::ptrdiff_t node = rowAt(m, p);
-              if (IsBad(r)) {
+            pp[np] = p;
+            wp[np++] = 1.0f - dp;
+          }
+          if (np == 0) continue;
+          int nm = 0;
+          const int m0 = static_cast<int>(x);
+          for (int m = std::max(m0, mLo); m <= std::min(m0 + 1, mHi); ++m) {
+            const float dl = std::abs(x - static_cast<float>(m));
+            if (!(dl < 1.0f)) continue;
+            mm[nm] = m;
+            wl[nm++] = 1.0f - dl;
+          }
+          const float V = vRow[i];
+          const float r = rho[i];
+          const float dd = ddRow[i];
+          const bool massless = IsBad(r);
+          for (int a = 0; a < np; ++a) {
+            for (int b = 0; b < nm; ++b) {
+              const float w = wl[b] * wp[a];
+              const std::ptrdiff_t node = rowAt(mm[b], pp[a]);
+              if (massless) {
                 W[node] += w;
                 S[node] += w * V;
               } else {
-                const float wm = std::max(0.0f, w * ddRow[i] * r);
+                const float wm = std::max(0.0f, w * dd * r);
                 W[node] += wm;
                 S[node] += wm * V;
               }
@@ -366,14 +448,17 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     // follow from the velocity ratio (mass flux conserved along the flow).
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (int j = 1; j <= nLat; ++j) {
-      float* const* plane = rowWork[static_cast<std::size_t>(omp_get_thread_num())].plane;
+      float* const lanes = traceLanes[static_cast<std::size_t>(omp_get_thread_num())].data();
+      std::vector<float> flat;  // one quantity of a map too small for a cell
       for (int n = 1; n <= nT; ++n) {
         const float* src[5] = {XCSHIFT.at(1, j, k, n, 1), VTMP.at(1, j, n, cur),
                                XCSHIFT.at(1, j, k, n, 3), DVFACT.at(1, j, k, n),
                                DDFACT.at(1, j, k, n)};
-        for (int c = 0; c < 5; ++c) std::copy(src[c], src[c] + nLng, plane[c] + rowAt(1, n));
+        for (int c = 0; c < 5; ++c)
+          for (int l = 1; l <= nLng; ++l) lanes[kLanes * rowAt(l, n) + c] = src[c][l - 1];
       }
       for (int n = 1; n <= nT; ++n) {
+        const MapFrame f = frame(n);
         const float* vNext = VTMP.at(1, j, n, nxt);
         float* s1 = XCSHIFT.at(1, j, k + 1, n, 1);
         float* s2 = XCSHIFT.at(1, j, k + 1, n, 2);
@@ -390,14 +475,17 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
           const float dXC = A / Vn;
           const float dt = B / Vn;
           const float xl = std::min(static_cast<float>(nLng),
-                                    1.0f + (XCBE(2, n) - (xcOf(l, n) - dXC)) * lngScale[n]);
-          const float xt = static_cast<float>(std::max(1.0, 1.0 + (tNode[n] - dt - T1) * h));
-          float v[5];
+                                    1.0f + (f.xcEnd - (f.xc[l - 1] - dXC)) * f.lngScale);
+          const float xt = static_cast<float>(std::max(1.0, 1.0 + (f.t - dt - T1) * h));
+          float v[kLanes];
           if (nLng < 2 || nT < 2) {
-            for (int c = 0; c < 5; ++c) v[c] = Bilinear(plane[c], nLng, nT, xl, xt);
+            for (int c = 0; c < 5; ++c) {
+              flat.resize(nRow);
+              for (std::size_t i = 0; i < nRow; ++i) flat[i] = lanes[kLanes * i + c];
+              v[c] = Bilinear(flat.data(), nLng, nT, xl, xt);
+            }
           } else {
-            const Cell cell = Locate(xl, xt, nLng, nT);
-            for (int c = 0; c < 5; ++c) v[c] = Read(cell, plane[c]);
+            ReadLanes(Locate(xl, xt, nLng, nT), lanes, v);
           }
           // A departure point without a known velocity (a source map left
           // empty) keeps the change factors it has.
