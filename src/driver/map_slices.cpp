@@ -32,6 +32,7 @@ void FillSlice(R3& M, const TimeGrid& g, int n, float conr) {
 
 void SmoothInTimeAndFill(R3& M, const TimeGrid& g, float cont, float anday, R3& scratch) {
   TimeSmooth(kNLngMax, kNLatMax, g.NT, Map(M, g), 0, cont / anday, 0.0f, Map(scratch, g));
+#pragma omp parallel for schedule(dynamic)
   for (int n = 1; n <= g.NT; ++n)
     FillMapL(3, g.XCBE(1, n), g.XCBE(2, n), kNLngMax, kNLatMax, kCellsPerRot, SliceView(M, n));
 }

@@ -30,6 +30,9 @@ void FillAndLimit(Passes& ps, int kind, int iteration, R3& M, const TimeGrid& g,
   FillWholeT(kind, iteration, p.NITERT, g.XCBE, kNLngMax, kNLatMax, g.NT, hole, Map(M, g));
   FillMaptn(0, g.XCBE, kNLngMax, kNLatMax, g.NT, Const, Map(M, g));
   const View<const float, 1> xcint(g.XCINT.data(), {g.NT + 1});
+  // Each map is limited, filled and smoothed on its own: the maps run on
+  // OpenMP threads.
+#pragma omp parallel for schedule(dynamic)
   for (int n = 1; n <= g.NT; ++n) {
     FillMapOLS(2, g.XCBE, xcint, kNLngMax, kNLatMax, g.NT, n, p.RRS, p.SPEED, kCellsPerRot, vMax, vMin, angle,
                Map(M, g));

@@ -23,6 +23,8 @@ Passes::Passes(const RunParameters& par, Workspace& ws, RunState& st)
 }
 
 void MapFillSequence(Passes& ps, R3& M, const TimeGrid& g, float conr, float cont, float anday, R3& scratch) {
+  // Every map is filled and smoothed on its own: the maps run on OpenMP threads.
+#pragma omp parallel for schedule(dynamic)
   for (int n = 1; n <= g.NT; ++n) FillSlice(M, g, n, conr);
   SmoothInTimeAndFill(M, g, cont, anday, scratch);
   (void)ps;

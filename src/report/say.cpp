@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,10 @@ void Say(std::string_view source, std::string_view severity, std::string_view id
   const bool ends_run = EndsRun(identifier, letter);
 
   if (!quiet) {
+    // Kernels working on maps side by side on OpenMP threads may report at
+    // once: every message goes out whole, one at a time.
+    static std::mutex writing;
+    const std::lock_guard lock(writing);
     bool to_log = to_file;
     if (to_file && !LogIsOpen()) to_log = OpenLog();
     if (!to_file && LogIsOpen()) LogClose();

@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kTol = 2.0e-5f;
 constexpr int kMaxCubes = 16;  // arrays FLINTn reads at once
+constexpr int kPointsWorthThreads = 2000;  // fewer points cost less than waking the threads
 
 // A fractional index as single precision; values far outside any grid are
 // limited first so that the conversion stays defined (FLINT rejects them).
@@ -60,6 +61,8 @@ void Get4DVal(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float d
   CheckLength("Get4DVal", "XC", XC.size(), np, true);
   CheckLength("Get4DVal", "Lat", Lat.size(), np, true);
   CheckLength("Get4DVal", "R", R.size(), np, true);
+  // Every point is interpolated on its own: the points run on OpenMP threads.
+#pragma omp parallel for schedule(static) if (nPts > kPointsWorthThreads)
   for (int i = 0; i < nPts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     Get4DValAt(nComp, XCBE, T1, T2, RRS, dR, nLng, nLat, nRad, nT, Array.data(), T[k], XC[k],
@@ -97,6 +100,7 @@ void Get3DTVal(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,
   CheckLength("Get3DTVal", "XC", XC.size(), np, true);
   CheckLength("Get3DTVal", "Lat", Lat.size(), np, true);
   CheckLength("Get3DTVal", "T", T.size(), np, true);
+#pragma omp parallel for schedule(static) if (nPts > kPointsWorthThreads)
   for (int i = 0; i < nPts; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     Out[k] = Get3DTValAt(XCBE, T1, T2, nLng, nLat, nT, Map.data(), XC[k], Lat[k], T[k]);

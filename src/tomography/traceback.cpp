@@ -231,6 +231,8 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
   std::copy(VMAP.data(), VMAP.data() + nMaps, VTMP.at(1, 1, 1, 1));
   std::copy(DMAPV.data(), DMAPV.data() + nMaps, DTMP.data());
   ArrR4SetMinMax(-nAll, VTMP.at(1, 1, 1, 1), VLL, VUL);
+  // Each map on its own: the maps run on OpenMP threads.
+#pragma omp parallel for schedule(dynamic)
   for (int n = 1; n <= nT; ++n) {
     GridSphere2D(XCRANGE, nLng, nLat, 1, View<float, 3>(VTMP.at(1, 1, n, 1), {nLng, nLat, 1}),
                  CONRV, 4, 0.0f, 0.0f);
@@ -430,6 +432,7 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     // whatever is left along time.
     float* next = VTMP.at(1, 1, 1, nxt);
     FillEmptyMaps(nLng, nLat, nT, SPEED, k + 1, next);
+#pragma omp parallel for schedule(dynamic) num_threads(nThreads)
     for (int n = 1; n <= nT; ++n)
       GridSphere2D(XCRANGE, nLng, nLat, 1, View<float, 3>(next + (n - 1) * nPlane, {nLng, nLat, 1}),
                    CONRV * 2.0f / 3.0f, 4, 0.0f, 0.0f);
@@ -450,6 +453,9 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     for (int j = 1; j <= nLat; ++j) {
       float* const lanes = traceLanes[static_cast<std::size_t>(omp_get_thread_num())].data();
       std::vector<float> flat;  // one quantity of a map too small for a cell
+      // Per node of a map row: steps back in Carrington variable and days,
+      // departure point, and the kLanes values found there.
+      std::vector<float> dXC(nLng), dT(nLng), xl(nLng), xt(nLng), at(static_cast<std::size_t>(kLanes) * nLng);
       for (int n = 1; n <= nT; ++n) {
         const float* src[5] = {XCSHIFT.at(1, j, k, n, 1), VTMP.at(1, j, n, cur),
                                XCSHIFT.at(1, j, k, n, 3), DVFACT.at(1, j, k, n),
@@ -460,41 +466,48 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
       for (int n = 1; n <= nT; ++n) {
         const MapFrame f = frame(n);
         const float* vNext = VTMP.at(1, j, n, nxt);
+        // The steps back and the departure points of the whole map row at
+        // once (vectorised; nodes without wind give values never used).
+        for (int l = 0; l < nLng; ++l) {
+          const float Vn = vNext[l];
+          dXC[l] = A / Vn;
+          dT[l] = B / Vn;
+          xl[l] = std::min(static_cast<float>(nLng), 1.0f + (f.xcEnd - (f.xc[l] - dXC[l])) * f.lngScale);
+          xt[l] = static_cast<float>(std::max(1.0, 1.0 + (f.t - dT[l] - T1) * h));
+        }
+        for (int l = 0; l < nLng; ++l) {
+          float* v = at.data() + kLanes * l;
+          if (nLng < 2 || nT < 2) {
+            for (int c = 0; c < 5; ++c) {
+              flat.resize(nRow);
+              for (std::size_t i = 0; i < nRow; ++i) flat[i] = lanes[kLanes * i + c];
+              v[c] = Bilinear(flat.data(), nLng, nT, xl[l], xt[l]);
+            }
+          } else {
+            ReadLanes(Locate(xl[l], xt[l], nLng, nT), lanes, v);
+          }
+        }
         float* s1 = XCSHIFT.at(1, j, k + 1, n, 1);
         float* s2 = XCSHIFT.at(1, j, k + 1, n, 2);
         float* s3 = XCSHIFT.at(1, j, k + 1, n, 3);
         float* fv = DVFACT.at(1, j, k + 1, n);
         float* fd = DDFACT.at(1, j, k + 1, n);
-        for (int l = 1; l <= nLng; ++l) {
-          const float Vn = vNext[l - 1];
+        for (int l = 0; l < nLng; ++l) {
+          const float Vn = vNext[l];
           if (IsBad(Vn) || !(Vn > 0.0f)) {  // no wind known here: no trace
-            s1[l - 1] = s2[l - 1] = s3[l - 1] = BadR4();
-            fv[l - 1] = fd[l - 1] = BadR4();
+            s1[l] = s2[l] = s3[l] = BadR4();
+            fv[l] = fd[l] = BadR4();
             continue;
           }
-          const float dXC = A / Vn;
-          const float dt = B / Vn;
-          const float xl = std::min(static_cast<float>(nLng),
-                                    1.0f + (f.xcEnd - (f.xc[l - 1] - dXC)) * f.lngScale);
-          const float xt = static_cast<float>(std::max(1.0, 1.0 + (f.t - dt - T1) * h));
-          float v[kLanes];
-          if (nLng < 2 || nT < 2) {
-            for (int c = 0; c < 5; ++c) {
-              flat.resize(nRow);
-              for (std::size_t i = 0; i < nRow; ++i) flat[i] = lanes[kLanes * i + c];
-              v[c] = Bilinear(flat.data(), nLng, nT, xl, xt);
-            }
-          } else {
-            ReadLanes(Locate(xl, xt, nLng, nT), lanes, v);
-          }
+          const float* v = at.data() + kLanes * l;
           // A departure point without a known velocity (a source map left
           // empty) keeps the change factors it has.
           const float ratio = IsBad(v[1]) ? 1.0f : Vn / v[1];
-          s1[l - 1] = IsBad(v[0]) ? BadR4() : v[0] - dXC;
-          s2[l - 1] = 0.0f;
-          s3[l - 1] = IsBad(v[2]) ? BadR4() : v[2] - dt;
-          fv[l - 1] = IsBad(v[3]) ? BadR4() : v[3] * ratio;
-          fd[l - 1] = IsBad(v[4]) ? BadR4() : v[4] / ratio;
+          s1[l] = IsBad(v[0]) ? BadR4() : v[0] - dXC[l];
+          s2[l] = 0.0f;
+          s3[l] = IsBad(v[2]) ? BadR4() : v[2] - dT[l];
+          fv[l] = IsBad(v[3]) ? BadR4() : v[3] * ratio;
+          fd[l] = IsBad(v[4]) ? BadR4() : v[4] / ratio;
         }
       }
     }
