@@ -271,8 +271,9 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
   // and the landing positions. During the interaction plane 1 holds the source
   // density of each parcel, plane 2 its velocity, plane 3 its DDFACT, and
   // planes 4 and 5 the weighted sums of the nodes. The latitude rows of a level are
-  // independent: they run on OpenMP threads, the first thread in the caller's
-  // work arrays, every other one in rows of its own.
+  // independent: they run on OpenMP threads, handed out one at a time (their
+  // costs differ), the first thread in the caller's work arrays, every other
+  // one in rows of its own.
   const std::ptrdiff_t ld = nLng;
   const auto rowAt = [&](int l, int n) { return (l - 1) + (n - 1) * ld; };
   const std::size_t nRow = static_cast<std::size_t>(nLng) * nT;
@@ -312,7 +313,7 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     const int tMin = WindowSteps(h * B / VUL, nT);
     const int tMax = WindowSteps(h * B / VLL + 1.0, nT);
 
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(dynamic) num_threads(nThreads)
     for (int j = 1; j <= nLat; ++j) {
       const RowWork& rw = rowWork[static_cast<std::size_t>(omp_get_thread_num())];
       float* const* plane = rw.plane;
@@ -449,7 +450,7 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     // Back-trace: every node of the next level follows its wind back to the
     // current level and adds the step to the shifts there; the change factors
     // follow from the velocity ratio (mass flux conserved along the flow).
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(dynamic) num_threads(nThreads)
     for (int j = 1; j <= nLat; ++j) {
       float* const lanes = traceLanes[static_cast<std::size_t>(omp_get_thread_num())].data();
       std::vector<float> flat;  // one quantity of a map too small for a cell
@@ -460,8 +461,9 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
         const float* src[5] = {XCSHIFT.at(1, j, k, n, 1), VTMP.at(1, j, n, cur),
                                XCSHIFT.at(1, j, k, n, 3), DVFACT.at(1, j, k, n),
                                DDFACT.at(1, j, k, n)};
-        for (int c = 0; c < 5; ++c)
-          for (int l = 1; l <= nLng; ++l) lanes[kLanes * rowAt(l, n) + c] = src[c][l - 1];
+        float* node = lanes + kLanes * rowAt(1, n);
+        for (int l = 0; l < nLng; ++l, node += kLanes)
+          for (int c = 0; c < 5; ++c) node[c] = src[c][l];
       }
       for (int n = 1; n <= nT; ++n) {
         const MapFrame f = frame(n);
