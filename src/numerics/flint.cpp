@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kMaxUnitDims = 10;  // dimensions of size 1 that may be set aside
 constexpr int kMaxLiveDims = 20;  // 2^20 corners: far beyond any grid of the program
+// Cells of 4 to 6 dimensions have their corners tabled (fewer products);
+// smaller ones are quicker with the plain loop.
+constexpr std::uint32_t kMinTabledCorners = 16;
+constexpr std::uint32_t kMaxTabledCorners = 64;
 
 // The cell around P: per live dimension (size above 1) the element stride
 // and the weights (1 - f, f) of the lower and upper corner.
@@ -82,6 +86,34 @@ void Flint(int nDim, const int* N, int nF, const T* const* F, const T* P, T Tol,
     isBad[a] = false;
   }
   const std::uint32_t corners = std::uint32_t{1} << cell.live;
+  if (corners >= kMinTabledCorners && corners <= kMaxTabledCorners) {
+    // The corners' weights and offsets tabled dimension by dimension: corner c
+    // takes the upper weight of dimension d where bit d of c is set, and its
+    // weight is the product of its per-dimension weights from the first
+    // dimension on, formed in the same order as the loop below forms it.
+    T weight[kMaxTabledCorners];
+    std::ptrdiff_t offset[kMaxTabledCorners];
+    weight[0] = T(1);
+    offset[0] = cell.base;
+    for (int d = 0, n = 1; d < cell.live; ++d, n *= 2) {
+      for (int c = 0; c < n; ++c) {
+        weight[c + n] = weight[c] * cell.w1[d];
+        offset[c + n] = offset[c] + cell.stride[d];
+        weight[c] = weight[c] * cell.w0[d];
+      }
+    }
+    for (std::uint32_t c = 0; c < corners; ++c) {
+      const T w = weight[c];
+      if (w == T(0)) continue;
+      for (int a = 0; a < nF; ++a) {
+        const T v = F[a][offset[c]];
+        if (skip_bad && IsBad(v)) isBad[a] = true;
+        sum[a] += w * v;
+      }
+    }
+    for (int a = 0; a < nF; ++a) Out[a] = isBad[a] ? bad : sum[a];
+    return;
+  }
   for (std::uint32_t c = 0; c < corners; ++c) {
     T w = T(1);
     std::ptrdiff_t off = cell.base;
