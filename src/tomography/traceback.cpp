@@ -135,7 +135,7 @@ inline void ReadLanes(const Cell& c, const float* Q, float* out) {
 }
 
 // Bilinear interpolation with bad-value handling of plane F(nx, ny) at (px, py).
-float Bilinear(const float* F, int nx, int ny, float px, float py) {
+inline float Bilinear(const float* F, int nx, int ny, float px, float py) {
   if (nx < 2 || ny < 2) {
     const int N[2] = {nx, ny};
     const float P[2] = {px, py};
@@ -345,16 +345,19 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
           tLand[i] = static_cast<float>(1.0 + (f.t + B / V - T1) * h);
         }
       }
+      std::vector<float> pl(nLng), pt(nLng);  // source-surface origins of a map row
       for (int n = 1; n <= nT; ++n) {
         const float* s1 = XCSHIFT.at(1, j, k, n, 1);
         const float* s3 = XCSHIFT.at(1, j, k, n, 3);
         const MapFrame f = frame(n);
+        for (int l = 0; l < nLng; ++l) {  // vectorised; bad shifts give origins never used
+          pl[l] = 1.0f + (f.xcEnd - (f.xc[l] + s1[l])) * f.lngScale;
+          pt[l] = static_cast<float>(1.0 + (f.t + s3[l] - T1) * h);
+        }
         for (int l = 1; l <= nLng; ++l) {
           const std::ptrdiff_t i = rowAt(l, n);
           if (IsBad(xLand[i])) continue;
-          const float pl = 1.0f + (f.xcEnd - (f.xc[l - 1] + s1[l - 1])) * f.lngScale;
-          const float pt = static_cast<float>(1.0 + (f.t + s3[l - 1] - T1) * h);
-          rho[i] = Bilinear(dRow, nLng, nT, pl, pt);
+          rho[i] = Bilinear(dRow, nLng, nT, pl[l - 1], pt[l - 1]);
         }
       }
       // Interaction: every node of the next level takes the mass-weighted mean
