@@ -8,7 +8,10 @@
 // access, flat span, data pointer); layout first index fastest, 1-based.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +22,17 @@
 #include "numerics/array_view.hpp"
 
 namespace scintomo {
+
+// Large arrays are worked through plane by plane at strides of megabytes:
+// they are offered huge pages (2 MB) where the system gives them on request,
+// which saves most of the page faults and address-translation misses.
+inline void AskForHugePages(void* p, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+  if (bytes < 4 * kHuge) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 template <class T, int Rank>
 class ZeroGrid {
@@ -35,6 +49,7 @@ class ZeroGrid {
     for (int e : extent) size_ *= static_cast<std::size_t>(e);
     storage_.reset(static_cast<T*>(std::calloc(size_ == 0 ? 1 : size_, sizeof(T))));
     if (!storage_) throw std::bad_alloc();
+    AskForHugePages(storage_.get(), size_ * sizeof(T));
   }
 
   View<T, Rank> view() { return View<T, Rank>(storage_.get(), extent_); }
