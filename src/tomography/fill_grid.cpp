@@ -1,5 +1,6 @@
 // GridFill: holes of a map filled with the mean of their valid neighbours.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,12 +14,29 @@ namespace scintomo {
 
 namespace {
 
+// The holes by their count of valid neighbours (1 to 8). Counts only grow, so
+// a hole enters each list at most once; an entry whose hole has since been
+// filled or gained neighbours is stale and passed over.
+using HolesByCount = std::array<std::vector<int>, 9>;
+
+// The largest count that some hole still has, 0 when none has a valid
+// neighbour; stale entries of the lists looked at are dropped.
+int MostNeighbours(HolesByCount& byCount, const unsigned char* count) {
+  for (int c = 8; c >= 1; --c) {
+    std::vector<int>& list = byCount[static_cast<std::size_t>(c)];
+    std::erase_if(list, [&](int i) { return count[i] != c; });
+    if (!list.empty()) return c;
+  }
+  return 0;
+}
+
 // The neighbour flags after a pass, updated only around the holes that the
 // pass filled: each filled point becomes valid (255) and counts as a valid
 // neighbour of the holes around it. The flags are those a full iGridScan of
-// the map would give.
+// the map would give. Every hole that gains a neighbour joins the list of its
+// new count.
 void RescanAround(int nLng, int nLat, View<float, 2> grid, View<unsigned char, 4> flags,
-                  const std::vector<std::pair<int, int>>& filledNow) {
+                  const std::vector<std::pair<int, int>>& filledNow, HolesByCount& byCount) {
   for (const auto& [l, j] : filledNow) {
     flags(l, j, 0, 0) = 255;
     for (int dj = -1; dj <= 1; ++dj)
@@ -28,24 +46,10 @@ void RescanAround(int nLng, int nLat, View<float, 2> grid, View<unsigned char, 4
         if ((dl == 0 && dj == 0) || ln < 1 || ln > nLng || jn < 1 || jn > nLat) continue;
         if (!IsBad(grid(ln, jn))) continue;
         flags(ln, jn, -dl, -dj) = 1;
-        ++flags(ln, jn, 0, 0);
+        const int count = ++flags(ln, jn, 0, 0);
+        byCount[static_cast<std::size_t>(count)].push_back((ln - 1) + (jn - 1) * nLng);
       }
   }
-}
-
-// Drops the holes that are filled now from the list (keeping the order of
-// the others) and returns the largest neighbour count of those left, -1
-// when none is left.
-int KeepHoles(const float* map, View<unsigned char, 4> flags, int nLng, std::vector<int>& holes) {
-  int most = -1;
-  std::size_t kept = 0;
-  for (const int i : holes) {
-    if (!IsBad(map[i])) continue;
-    holes[kept++] = i;
-    most = std::max(most, static_cast<int>(flags(i % nLng + 1, i / nLng + 1, 0, 0)));
-  }
-  holes.resize(kept);
-  return most;
 }
 
 }  // namespace
@@ -78,34 +82,40 @@ void GridFill(int Mode, int nLng, int nLat, View<float, 3> Grid, View<unsigned c
   int pass = 0;
   std::vector<std::pair<int, int>> filledNow;
   int most = iGridScan(nLng, nLat, map, BadR4(), flags);
-  // The holes in the order of the passes, latitude by latitude.
-  std::vector<int> holeList;
-  holeList.reserve(static_cast<std::size_t>(holes));
+  // The count of valid neighbours of every point (255 at valid points).
+  const unsigned char* count = &flags(1, 1, 0, 0);
+  HolesByCount byCount;
   for (int i = 0; i < nPts; ++i)
-    if (IsBad(map[i])) holeList.push_back(i);
+    if (IsBad(map[i]) && count[i] >= 1) byCount[count[i]].push_back(i);
   while (most > 0) {
     ++pass;
     filledNow.clear();
-    for (const int i : holeList) {
+    // The holes this pass fills: with the most valid neighbours, or with at
+    // least minCount of them (one pass). Within a pass the order does not
+    // matter: each fill reads only points valid at the start of the pass.
+    std::vector<int> due;
+    for (int c = minCount == 0 ? most : minCount; c <= (minCount == 0 ? most : 8); ++c)
+      for (const int i : byCount[static_cast<std::size_t>(c)])
+        if (count[i] == c) due.push_back(i);
+    for (const int i : due) {
       const int l = i % nLng + 1;
       const int j = i / nLng + 1;
-      const int count = flags(l, j, 0, 0);
-      if (count == 255 || count == 0) continue;  // a hole filled in this pass, or isolated
-      if (minCount == 0 ? count != most : count < minCount) continue;
+      const int n = count[i];
       // Neighbours valid at the scan keep their values during a pass: a
       // hole filled in this pass is not counted by its neighbours.
       float sum = 0.0f;
       for (int dj = -1; dj <= 1; ++dj)
         for (int dl = -1; dl <= 1; ++dl)
           if ((dl != 0 || dj != 0) && flags(l, j, dl, dj) == 1) sum += grid(l + dl, j + dj);
-      grid(l, j) = sum / static_cast<float>(count);
+      grid(l, j) = sum / static_cast<float>(n);
       if (marks) marker[i] = static_cast<float>(pass);
       filledNow.emplace_back(l, j);
       ++filled;
     }
     if (minCount != 0) break;
-    RescanAround(nLng, nLat, grid, flags, filledNow);
-    most = KeepHoles(map, flags, nLng, holeList);
+    byCount[static_cast<std::size_t>(most)].clear();
+    RescanAround(nLng, nLat, grid, flags, filledNow, byCount);
+    most = MostNeighbours(byCount, count);
   }
 
   ArrR4GetMinMax(-nPts, map, AMin, AMax);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "report/say.hpp"
 #include "numerics/array_view.hpp"
@@ -56,6 +58,83 @@ TEST(GridFill, HolesTakeTheMeanOfTheirValidNeighboursAndAreMarked) {
   GridFill(5, 3, 3, map, flags, amin, amax);
   EXPECT_FLOAT_EQ(map(2, 2, 1), centre);
   EXPECT_TRUE(IsBad(map(1, 1, 1)));
+}
+
+// The fill rule spelled out plainly: every pass looks at the whole map,
+// takes the holes with the most valid neighbours (or, with a minimum count,
+// those with at least that many, in one pass) and gives each the mean of the
+// neighbours valid at the start of the pass, summed row by row.
+void FillByWholeMapPasses(int minCount, int nLng, int nLat, std::vector<float>& map, std::vector<float>& pass) {
+  const auto valid = [&](int l, int j) {
+    return l >= 1 && l <= nLng && j >= 1 && j <= nLat && !IsBad(map[(l - 1) + (j - 1) * nLng]);
+  };
+  for (int p = 1;; ++p) {
+    std::vector<int> count(map.size(), 0);
+    int most = 0;
+    for (int j = 1; j <= nLat; ++j)
+      for (int l = 1; l <= nLng; ++l) {
+        if (valid(l, j)) continue;
+        int& c = count[(l - 1) + (j - 1) * nLng];
+        for (int dj = -1; dj <= 1; ++dj)
+          for (int dl = -1; dl <= 1; ++dl) c += (dl != 0 || dj != 0) && valid(l + dl, j + dj);
+        most = std::max(most, c);
+      }
+    if (most == 0) return;
+    std::vector<float> next = map;
+    for (int j = 1; j <= nLat; ++j)
+      for (int l = 1; l <= nLng; ++l) {
+        const int i = (l - 1) + (j - 1) * nLng;
+        const int c = count[i];
+        if (valid(l, j) || c == 0 || (minCount == 0 ? c != most : c < minCount)) continue;
+        float sum = 0.0f;
+        for (int dj = -1; dj <= 1; ++dj)
+          for (int dl = -1; dl <= 1; ++dl)
+            if ((dl != 0 || dj != 0) && valid(l + dl, j + dj)) sum += map[(l + dl - 1) + (j + dj - 1) * nLng];
+        next[i] = sum / static_cast<float>(c);
+        pass[i] = static_cast<float>(p);
+      }
+    map = next;
+    if (minCount != 0) return;
+  }
+}
+
+TEST(GridFill, RandomHolesAreFilledPassByPassAsTheRuleSays) {
+  // Maps of 20 to 90 per cent holes, in scattered points and in blocks, with
+  // and without a minimum count: the values and the pass of every fill are
+  // those of the rule applied to the whole map each pass.
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (const int mode : {10, 13}) {
+    for (const float share : {0.2f, 0.5f, 0.9f}) {
+      for (const bool blocks : {false, true}) {
+        const int nLng = 37, nLat = 19;
+        Grid<float, 3> map({nLng, nLat, 2});
+        Grid<unsigned char, 4> flags({nLng, nLat, 3, 3});
+        std::vector<float> expected(static_cast<std::size_t>(nLng) * nLat), pass(expected.size(), 0.0f);
+        for (int j = 1; j <= nLat; ++j)
+          for (int l = 1; l <= nLng; ++l) {
+            const bool hole = blocks ? u(gen) < share && (l / 5 + j / 4) % 2 == 0 : u(gen) < share;
+            const float v = hole ? kBad : 300.0f + 400.0f * u(gen);
+            map(l, j, 1) = v;
+            expected[(l - 1) + (j - 1) * nLng] = v;
+          }
+        float amin = 0, amax = 0;
+        GridFill(mode, nLng, nLat, map, flags, amin, amax);
+        FillByWholeMapPasses(mode % 10, nLng, nLat, expected, pass);
+        for (int j = 1; j <= nLat; ++j)
+          for (int l = 1; l <= nLng; ++l) {
+            const std::size_t i = static_cast<std::size_t>((l - 1) + (j - 1) * nLng);
+            const float want = expected[i];
+            ASSERT_TRUE(IsBad(want) ? IsBad(map(l, j, 1)) : map(l, j, 1) == want)
+                << "mode " << mode << ", share " << share << (blocks ? ", blocks" : "") << ", point (" << l << ", " << j
+                << ")";
+            if (pass[i] > 0.0f) {
+              ASSERT_EQ(map(l, j, 2), pass[i]) << "pass of point (" << l << ", " << j << ")";
+            }
+          }
+      }
+    }
+  }
 }
 
 TEST(GridFill, EmptyMapEndsTheRun) {
