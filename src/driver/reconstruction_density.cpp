@@ -107,7 +107,7 @@ void DensityPhase(Passes& ps) {
   const LosPoints los = LineOfSightPoints(w, NLG);
   const LosPoints in = InsituPoints(w, nIn);
   MkPostd_in(g.XCBE, g.XCtbeg, g.XCtend, g.nDaysYr, p.RRS, kLevelStep, 0.05f, kNLngMax, kNLatMax, kNRadMax, g.NT,
-             ShiftView(w.XCSHIFT, g.NT), NLG, kNLOSPts, GLevelsInUse(w), los, nIn, in);
+             ShiftView(w.XCSHIFT, g.NT), NLG, kNLOSPts, GLevelsInUse(w), los, nIn, in, &ps.positionsG);
   if (last && p.BWRITELOS) WriteLOSMapVG_in(1, kNLOSPts, NLG, nIn, g.NT, w.NBSG.view(), s.NCoff, los, in);
 
   const auto ddfact = FactorView(w.DDFACT, g.NT).flat();

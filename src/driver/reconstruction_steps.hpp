@@ -21,6 +21,9 @@ struct Passes {
   // obtained once for the largest time grid.
   Grid<float, 3> XLTTMP;
   Grid<float, 2> XLTMP, XLTMPT, DTMPT;
+  // The positions of the velocity and g-level lines of sight, placed in the
+  // first pass and the same in every other.
+  LosPositionsKept positionsV, positionsG;
 
   Passes(const RunParameters& par, Workspace& ws, RunState& st);
   bool Last(int it) const { return it == p.NITERT; }

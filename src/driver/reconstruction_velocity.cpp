@@ -60,7 +60,7 @@ void VelocityPhase(Passes& ps) {
   const LosPoints in = InsituPoints(w, nIn);
   RequireShiftOn(ps, v);
   MkPostd_in(v.XCBE, v.XCtbeg, v.XCtend, v.nDaysYr, p.RRS, kLevelStep, 0.05f, kNLngMax, kNLatMax, kNRadMax, v.NT,
-             ShiftView(w.XCSHIFT, v.NT), NLV, kNLOSPts, w.VelocitySet(), los, nIn, in);
+             ShiftView(w.XCSHIFT, v.NT), NLV, kNLOSPts, w.VelocitySet(), los, nIn, in, &ps.positionsV);
   if (last && p.BWRITELOS) WriteLOSMapVG_in(0, kNLOSPts, NLV, nIn, v.NT, w.NBSV.view(), s.NCoff, los, in);
 
   // Change factors at the line-of-sight and in-situ points; the cube's

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "observations/los_point.hpp"
 #include "observations/observation_set.hpp"
@@ -113,10 +114,32 @@ class LosStorage {
 // A point without a trace-back even at the nearest level of the cube is left
 // without a source point (MarkWithoutSource); the number of such points is
 // reported with a warning.
+//
+// The positions of the points (time, Carrington variable, latitude,
+// distance) depend on the observations and the grid alone, not on the shift
+// cube. A caller that traces the same points pass after pass passes kept: the
+// positions are then placed once and copied back while the observations and
+// the grid stay exactly as they were.
+class LosPositionsKept;
 void MkPostd_in(XcbeView XCBE, double T1, double T2, int nDaysYr, float RRS, float dR, float dS,
                 int nLng, int nLat, int nRad, int nT, View<const float, 5> XCSHIFT, int nObs,
                 int nPts, const ObservationSet& obs, const LosPoints& los, int nIn,
-                const LosPoints& insitu);
+                const LosPoints& insitu, LosPositionsKept* kept = nullptr);
+
+class LosPositionsKept {
+ public:
+  // Everything the positions are made from, in one list of numbers.
+  static std::vector<double> Inputs(XcbeView XCBE, double T1, double T2, int nDaysYr, float dS, int nLng, int nT,
+                                    int nObs, int nPts, int nIn, const ObservationSet& obs);
+  bool Holds(const std::vector<double>& inputs) const { return !inputs_.empty() && inputs == inputs_; }
+  void Keep(std::vector<double> inputs, int nObs, int nPts, int nIn, const LosPoints& los, const LosPoints& insitu);
+  void CopyTo(int nObs, int nPts, int nIn, const LosPoints& los, const LosPoints& insitu) const;
+
+ private:
+  std::vector<double> inputs_;
+  std::vector<double> time_;
+  std::vector<float> xc_, lat_, dist_;
+};
 
 // ---- interpolation at scattered points ----------------------------------
 //

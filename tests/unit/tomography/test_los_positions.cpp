@@ -56,11 +56,25 @@ class LosPositions : public testing::Test {
     obs_.XDL(i) = xdl;
   }
 
-  void Run(int nObs, int nIn, double T1, double T2, int nDaysYr = 365) {
+  void Run(int nObs, int nIn, double T1, double T2, int nDaysYr = 365, LosPositionsKept* kept = nullptr) {
     los_ = losStore_.Points(nObs);
     in_ = inStore_.Points(nIn);
     MkPostd_in(xcbe_.view(), T1, T2, nDaysYr, RRS, dR, dS, nLng, nLat, nRad, nT, shift_.view(),
-               nObs, nPts, obs_, los_, nIn, in_);
+               nObs, nPts, obs_, los_, nIn, in_, kept);
+  }
+
+  // Every per-point array of the lines of sight and the in-situ points.
+  std::vector<double> AllPoints() const {
+    std::vector<double> all;
+    for (const LosPoints* p : {&los_, &in_}) {
+      for (double v : p->XCTIM.flat()) all.push_back(v);
+      for (double v : p->XCTPR.flat()) all.push_back(v);
+      for (const auto* f : {&p->XLONP, &p->XLAT, &p->RPX, &p->XLON, &p->XLPROJ})
+        for (float v : f->flat()) all.push_back(v);
+      for (const auto* f : {&p->LON, &p->LAT, &p->ITIM})
+        for (std::int32_t v : f->flat()) all.push_back(v);
+    }
+    return all;
   }
 
   static std::vector<double> table_;
@@ -222,6 +236,32 @@ TEST_F(LosPositions, ResultsDoNotDependOnTheNumberOfThreads) {
   Run(6, 0, 95.0, 106.0);
   EXPECT_TRUE(std::equal(lon1.begin(), lon1.end(), los_.XLON.flat().begin()));
   EXPECT_TRUE(std::equal(t1.begin(), t1.end(), los_.XCTPR.flat().begin()));
+}
+
+TEST_F(LosPositions, KeptPositionsGiveWhatPlacingAnewGives) {
+  // Pass after pass with other shifts, after another set of points has used
+  // the arrays, and after an observation changed: the points kept from an
+  // earlier call trace back exactly as points placed anew, and a change in
+  // the observations places them anew.
+  for (int i = 1; i <= 5; ++i) Observe(i, 2003, 99.0 + 0.5 * i, 12.0f * static_cast<float>(i) - 40.0f, 4.0f);
+  Observe(6, 2003, 101.25, 0.0f, 0.0f);
+  LosPositionsKept kept;
+  const auto shifted = [&](float a) {
+    for (std::size_t k = 0; k < shift_.size(); ++k) shift_.data()[k] = -a * static_cast<float>(k % 5);
+  };
+  for (const float a : {0.01f, 0.02f, 0.03f}) {
+    shifted(a);
+    Run(5, 1, 95.0, 106.0);
+    const std::vector<double> anew = AllPoints();
+    Run(5, 1, 95.0, 106.0, 365, &kept);
+    EXPECT_EQ(AllPoints(), anew) << "shifts " << a;
+    Run(2, 0, 95.0, 106.0);  // other points in the same arrays
+  }
+  Observe(3, 2003, 100.5, 25.0f, -8.0f);
+  Run(5, 1, 95.0, 106.0);
+  const std::vector<double> moved = AllPoints();
+  Run(5, 1, 95.0, 106.0, 365, &kept);
+  EXPECT_EQ(AllPoints(), moved);
 }
 
 TEST_F(LosPositions, UnusableObservationEndsTheRun) {
