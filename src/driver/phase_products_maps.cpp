@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "numerics/array_ops.hpp"
 #include "numerics/bad_values.hpp"
@@ -16,10 +17,12 @@
 namespace scintomo::products {
 namespace {
 
-// The neighbour flags of GridFill in the workspace's NSIDE bytes.
-View<unsigned char, 4> Flags(Workspace& w) {
-  return View<unsigned char, 4>(reinterpret_cast<unsigned char*>(w.NSIDE.data()), {kNLngMax, kNLatMax, 3, 3},
-                                {1, 1, -1, -1});
+// The neighbour flags of GridFill, a set for every thread, so that the maps
+// of a series are filled side by side.
+View<unsigned char, 4> Flags(Workspace&) {
+  thread_local std::vector<unsigned char> flags;
+  flags.resize(static_cast<std::size_t>(kNLngMax) * kNLatMax * 9);
+  return View<unsigned char, 4>(flags.data(), {kNLngMax, kNLatMax, 3, 3}, {1, 1, -1, -1});
 }
 
 // Work space of the map transfers: at least max(nLng, nT) values.
@@ -45,6 +48,8 @@ void FilledMap(R3& hole, R3& work, R3& map, const TimeGrid& g, float Const, Band
   std::copy(hole.data(), hole.data() + n, work.data());
   CopyDtoDVn(2, g.XCBE, g.XCtbeg, g.XCtend, g.XCtbeg, g.XCtend, kNLngMax, kNLatMax, g.NT, g.NT, Const, Map(work, g),
              Map(map, g));
+  // Every map on its own: the maps run on OpenMP threads.
+#pragma omp parallel for schedule(dynamic)
   for (int t = 1; t <= g.NT; ++t) {
     if (!HasValid(map, t)) continue;
     FillL(5, map, g, t);
@@ -60,6 +65,8 @@ void FilledMap(R3& hole, R3& work, R3& map, const TimeGrid& g, float Const, Band
 void SecondFilling(R3& map, R3& scratch, const TimeGrid& g, float width, BandLimits band, float halfFilter,
                    float RRS, float SPEED, Workspace& w) {
   TimeSmooth(kNLngMax, kNLatMax, g.NT, Map(map, g), 2, width, 0.75f * width, Map(scratch, g));
+  // Every map on its own: the maps run on OpenMP threads.
+#pragma omp parallel for schedule(dynamic)
   for (int t = 1; t <= g.NT; ++t) {
     if (!HasValid(map, t)) continue;
     Grid(2, map, t, w);
@@ -74,12 +81,16 @@ void SecondFilling(R3& map, R3& scratch, const TimeGrid& g, float width, BandLim
 }
 
 void CompleteFilling(int kind, R3& map, const TimeGrid& g, float Const, Workspace& w) {
+  // Every map on its own: the maps run on OpenMP threads.
+#pragma omp parallel for schedule(dynamic)
   for (int t = 1; t <= g.NT; ++t) {
     if (!HasValid(map, t)) continue;
     Grid(2, map, t, w);
     FillL(5, map, g, t);
     FillL(2, map, g, t);
   }
+  // Every map on its own: the maps run on OpenMP threads.
+#pragma omp parallel for schedule(dynamic)
   for (int t = 1; t <= g.NT; ++t) {
     if (HasValid(map, t)) Grid(0, map, t, w);
   }
@@ -122,6 +133,8 @@ void ErrorMap(R3& map, R3& work, const TimeGrid& g, float Const, float factor, W
   std::copy_n(map.data(), static_cast<std::size_t>(g.NT) * kSlice, work.data());
   CopyDtoDVn(2, g.XCBE, g.XCtbeg, g.XCtend, g.XCtbeg, g.XCtend, kNLngMax, kNLatMax, g.NT, g.NT, Const, Map(work, g),
              Map(map, g));
+  // Every map on its own: the maps run on OpenMP threads.
+#pragma omp parallel for schedule(dynamic)
   for (int t = 1; t <= g.NT; ++t) {
     if (!HasValid(map, t)) continue;
     Grid(2, map, t, w);
