@@ -40,7 +40,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <string>
@@ -236,5 +238,52 @@ std::string EditReal(double value, const EditDescriptor& edit);
 // below 2^52 the value is rounded and written with integer arithmetic; other
 // values (and other descriptors) go through EditReal.
 void EditFixedFloat(float value, const EditDescriptor& edit, char* out);
+
+// Whether the descriptor is F10.4, the layout of the volume files.
+inline bool IsF104(const EditDescriptor& edit) {
+  return edit.kind == EditDescriptor::Kind::Fixed && edit.width == 10 && edit.decimals == 4;
+}
+
+// A single-precision value in an F10.4 field (edit), written into out[0 .. 9]:
+// the characters of EditFixedFloat, from the same scaled magnitude rounded
+// the same way, with the digits taken in pairs from a table and put in the
+// field's fixed places (whole part right-aligned before the point in column
+// 6, four decimals after it). Values too wide for the field, NaN and
+// infinities go through EditFixedFloat.
+inline void EditF104(float value, const EditDescriptor& edit, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const double scaled = std::fabs(static_cast<double>(value)) * 1e4 + 0.5;
+  if (!(scaled < 1e9)) {  // ten digits or more, NaN, infinities
+    EditFixedFloat(value, edit, out);
+    return;
+  }
+  const auto q = static_cast<std::uint32_t>(scaled);
+  std::uint32_t whole = q / 10000;
+  const std::uint32_t decimals = q % 10000;
+  std::memcpy(out, "     .", 6);
+  std::memcpy(out + 6, kPairs + 2 * (decimals / 100), 2);
+  std::memcpy(out + 8, kPairs + 2 * (decimals % 100), 2);
+  char* p = out + 5;  // the whole part ends before the point
+  for (; whole >= 100; whole /= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (whole % 100), 2);
+  }
+  if (whole >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * whole, 2);
+  } else {
+    *--p = static_cast<char>('0' + whole);
+  }
+  if (value < 0.0f && q != 0) {  // a minus sign only before a digit that is not zero
+    if (p == out) {
+      std::memset(out, '*', 10);
+      return;
+    }
+    *--p = '-';
+  }
+}
 
 }  // namespace scintomo

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "console/record_format.hpp"
@@ -119,7 +120,7 @@ void FlagUnfitValues(std::span<float> A, const FlagValue& flag, std::string_view
 // Formatted records gathered into large chunks before they reach the file.
 class ChunkWriter {
  public:
-  explicit ChunkWriter(std::FILE* f) : file_(f), buffer_(kChunk + 4096) {}
+  explicit ChunkWriter(std::FILE* f) : file_(f), buffer_(std::make_unique_for_overwrite<char[]>(kChunk + 4096)), size_(kChunk + 4096) {}
   void Line(std::string_view text) {
     char* p = Grow(text.size() + 1);
     std::copy(text.begin(), text.end(), p);
@@ -129,8 +130,13 @@ class ChunkWriter {
   // Room for n more characters at the end of the buffer (not initialised;
   // the caller fills them all).
   char* Grow(std::size_t n) {
-    if (used_ + n > buffer_.size()) buffer_.resize(used_ + n);
-    char* p = buffer_.data() + used_;
+    if (used_ + n > size_) {  // a larger buffer, its new part left as it is
+      auto larger = std::make_unique_for_overwrite<char[]>(used_ + n);
+      std::copy(buffer_.get(), buffer_.get() + used_, larger.get());
+      buffer_ = std::move(larger);
+      size_ = used_ + n;
+    }
+    char* p = buffer_.get() + used_;
     used_ += n;
     return p;
   }
@@ -149,14 +155,15 @@ class ChunkWriter {
 
  private:
   void Flush() {
-    if (ok_ && used_ > 0 && std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+    if (ok_ && used_ > 0 && std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
       ok_ = false;
       error_ = errno;
     }
     used_ = 0;
   }
   std::FILE* file_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
   std::size_t used_ = 0;
   bool ok_ = true;
   int error_ = 0;
@@ -189,9 +196,21 @@ std::size_t RowTextSize(int count, int n, const EditDescriptor& edit) {
 void PutRow(char* p, const float* row, std::size_t stride, int count, int n, const EditDescriptor& edit,
             const FlagValue& flag) {
   const auto w = static_cast<std::size_t>(edit.width);
+  const bool f104 = IsF104(edit) && flag.text.size() == 10;
   for (int first = 0; first < count; first += n) {
     const int m = std::min(n, count - first);
-    for (int i = 0; i < m; ++i, p += w) PutValue(row[static_cast<std::size_t>(first + i) * stride], edit, flag, p);
+    const float* v = row + static_cast<std::size_t>(first) * stride;
+    if (f104) {  // the volumes' layout, written without the general field logic
+      for (int i = 0; i < m; ++i, p += 10, v += stride) {
+        if (IsBad(*v)) {
+          std::memcpy(p, flag.text.data(), 10);
+        } else {
+          EditF104(*v, edit, p);
+        }
+      }
+    } else {
+      for (int i = 0; i < m; ++i, p += w, v += stride) PutValue(*v, edit, flag, p);
+    }
     *p++ = '\n';
   }
 }

@@ -59,11 +59,10 @@ int SourceMaps(const SeriesInput& in, const HighResInput& hr, const float* (&map
   return nMaps;
 }
 
-PointValues ValuesAt(const SeriesInput& in, const HighResInput& hr, const VolumeTrace& trace, float r, int nh, int lh,
-                     int rh, std::vector<std::string>& messages) {
+PointValues ValuesAt(const SeriesInput& in, const HighResInput& hr, const Traced& p, float r, int nh, int lh, int rh,
+                     std::vector<std::string>& messages) {
   const bool densityCoverage = DensityCoverage(hr);
   const bool velocityCoverage = VelocityCoverage(hr);
-  const Traced p = trace.At(nh - 1, lh - 1, rh);
   float D0 = p.source[0], V0 = p.source[1];
   int extra = 2;
   if (densityCoverage) {
@@ -113,19 +112,23 @@ void ComputeVolume(const SeriesInput& in, const HighResInput& hr, const Refined&
   const int nMaps = SourceMaps(in, hr, maps);
   const VolumeTrace trace(in, t, B, E, x, theta, r, nMaps, maps);
   std::vector<std::vector<std::string>> messages(static_cast<std::size_t>(g.nRadH) + 1);
-#pragma omp parallel for schedule(static)
-  for (int rh = 0; rh <= g.nRadH; ++rh) {
-    const bool toMaps = rh == 0;
-    float* V = toMaps ? out.VMHR.data() : out.V3DHR.data() + static_cast<std::size_t>(rh - 1) * slice;
-    float* D = toMaps ? out.DMHR.data() : out.D3DHR.data() + static_cast<std::size_t>(rh - 1) * slice;
-    for (int lh = 1; lh <= g.nLatH; ++lh) {
-      for (int nh = 1; nh <= g.nLngH; ++nh) {
-        const PointValues p =
-            ValuesAt(in, hr, trace, r[static_cast<std::size_t>(rh)], nh, lh, rh, messages[static_cast<std::size_t>(rh)]);
-        const std::size_t at = static_cast<std::size_t>(lh - 1) * static_cast<std::size_t>(g.nLngH) +
-                               static_cast<std::size_t>(nh - 1);
-        V[at] = p.v;
-        D[at] = p.d;
+#pragma omp parallel
+  {
+    std::vector<Traced> row(static_cast<std::size_t>(g.nLngH));
+#pragma omp for schedule(static)
+    for (int rh = 0; rh <= g.nRadH; ++rh) {
+      const bool toMaps = rh == 0;
+      float* V = toMaps ? out.VMHR.data() : out.V3DHR.data() + static_cast<std::size_t>(rh - 1) * slice;
+      float* D = toMaps ? out.DMHR.data() : out.D3DHR.data() + static_cast<std::size_t>(rh - 1) * slice;
+      for (int lh = 1; lh <= g.nLatH; ++lh) {
+        trace.Row(lh - 1, rh, 0, g.nLngH, row.data());
+        const std::size_t first = static_cast<std::size_t>(lh - 1) * static_cast<std::size_t>(g.nLngH);
+        for (int nh = 1; nh <= g.nLngH; ++nh) {
+          const PointValues p = ValuesAt(in, hr, row[static_cast<std::size_t>(nh - 1)], r[static_cast<std::size_t>(rh)],
+                                         nh, lh, rh, messages[static_cast<std::size_t>(rh)]);
+          V[first + static_cast<std::size_t>(nh - 1)] = p.v;
+          D[first + static_cast<std::size_t>(nh - 1)] = p.d;
+        }
       }
     }
   }

@@ -50,68 +50,110 @@ float IndexAsFloat(double p) { return static_cast<float>(std::clamp(p, -1.0e30, 
   return a;
 }
 
-// The multilinear values at the cell whose axes are given (offsets in
-// floats of the packed nodes, Lanes values a node): FLINTn's sums of every
-// lane for nDim = -D, with the corners of non-zero weight taken with the first
-// axis fastest as FLINT counts them, the weight of a corner the product of its
-// axis weights from the first axis on. Without bad values among the packed
-// values (CheckBad false) none is looked for.
-template <int D, int Lanes, bool CheckBad>
-void PackedSums(const AxisNodes* const (&axes)[D], const float* packed, float* out) {
-  bool live = false;
-  for (const AxisNodes* a : axes) {
-    if (a->count == 0) {
-      std::fill(out, out + Lanes, BadR4());
-      return;
-    }
-    live = live || a->live;
+// Whether any of the n values is bad.
+bool AnyBad(const float* v, std::size_t n) {
+  return std::any_of(v, v + n, [](float x) { return IsBad(x); });
+}
+
+// The two nodes around a fractional 1-based position p on an axis of n
+// nodes, as NodesAt finds them but kept in their two places, lower node
+// first: each with its weight and a mask that is zero where the weight is,
+// so that the sums can leave that corner out without a branch. An axis of
+// one node has it in the first place (weight 1) and does not count as live.
+struct NodePair {
+  bool valid = false, live = false;
+  std::ptrdiff_t offset[2] = {0, 0};  // node index times the axis's stride
+  float weight[2] = {0.0f, 0.0f};
+  std::uint32_t keep[2] = {0, 0};
+};
+
+[[gnu::always_inline]] inline NodePair PairAt(int n, float p, std::ptrdiff_t stride) {
+  NodePair a;
+  if (n < 1) return a;
+  a.valid = true;
+  if (n == 1) {
+    a.weight[0] = 1.0f;
+    a.keep[0] = ~0u;
+    return a;
   }
-  if (!live) {  // a single node: its values as they are
-    std::copy(packed, packed + Lanes, out);
-    return;
+  if (!(p >= 0.0f && p <= static_cast<float>(n + 1))) {  // also rejects NaN
+    a.valid = false;
+    return a;
   }
-  constexpr int kCorners = 1 << D;
-  float weight[kCorners];
-  std::ptrdiff_t offset[kCorners];
-  weight[0] = axes[0]->weight[0];
-  offset[0] = axes[0]->offset[0];
-  int n = 1;
-  if (axes[0]->count == 2) {
-    weight[1] = axes[0]->weight[1];
-    offset[1] = axes[0]->offset[1];
-    n = 2;
-  }
-  for (int d = 1; d < D; ++d) {
-    const AxisNodes& a = *axes[d];
-    if (a.count == 2) {
-      for (int c = 0; c < n; ++c) {
-        weight[n + c] = weight[c] * a.weight[1];
-        offset[n + c] = offset[c] + a.offset[1];
-      }
-    }
-    for (int c = 0; c < n; ++c) {
-      weight[c] *= a.weight[0];
-      offset[c] += a.offset[0];
-    }
-    n *= a.count;
-  }
-  // Every lane summed on its own, in the corners' order (lanes side by side
-  // so that the sums of a node go together).
+  const int i = std::clamp(static_cast<int>(p), 1, n - 1);
+  float f = p - static_cast<float>(i);
+  f = std::abs(f) < kTol ? 0.0f : std::abs(f - 1.0f) < kTol ? 1.0f : f;
+  a.live = true;
+  a.weight[0] = 1.0f - f;
+  a.weight[1] = f;
+  a.offset[0] = static_cast<std::ptrdiff_t>(i - 1) * stride;
+  a.offset[1] = static_cast<std::ptrdiff_t>(i) * stride;
+  a.keep[0] = a.weight[0] != 0.0f ? ~0u : 0u;
+  a.keep[1] = a.weight[1] != 0.0f ? ~0u : 0u;
+  return a;
+}
+
+// The multilinear values of the maps (Lanes values a node) at the cell of
+// the axes x, y, z (all valid, one of them live): FLINTn's sums of every
+// lane, the corners of non-zero weight taken with x fastest as FLINT counts
+// them, the weight of a corner (x weight * y weight) * z weight. A corner of
+// weight 0 adds an exact zero in place of its product, so that neither its
+// value nor a bad value there reaches the sums (the sums start at +0 and so
+// are never -0, and adding +0 leaves them as they are).
+template <int Lanes, bool CheckBad>
+void PairSums(const NodePair& x, const NodePair& y, const NodePair& z, const float* packed, float* out) {
   float sum[Lanes] = {};
   std::uint32_t bad[Lanes] = {};
-  for (int c = 0; c < n; ++c) {
-    const float* v = packed + offset[c];
-    for (int f = 0; f < Lanes; ++f) {
-      if constexpr (CheckBad) bad[f] |= std::bit_cast<std::uint32_t>(v[f]) == kBadBits;  // v[f] == BadR4()
-      sum[f] += weight[c] * v[f];
+  for (int c = 0; c < 2; ++c) {
+    for (int b = 0; b < 2; ++b) {
+      for (int a = 0; a < 2; ++a) {
+        const float w = (x.weight[a] * y.weight[b]) * z.weight[c];
+        const std::uint32_t keep = x.keep[a] & y.keep[b] & z.keep[c];
+        const float* v = packed + x.offset[a] + y.offset[b] + z.offset[c];
+        for (int f = 0; f < Lanes; ++f) {
+          if constexpr (CheckBad) bad[f] |= keep & (std::bit_cast<std::uint32_t>(v[f]) == kBadBits ? ~0u : 0u);
+          sum[f] += std::bit_cast<float>(std::bit_cast<std::uint32_t>(w * v[f]) & keep);
+        }
+      }
     }
   }
   for (int f = 0; f < Lanes; ++f) out[f] = bad[f] ? BadR4() : sum[f];
 }
 
-// Whether any of the n values is bad.
-bool AnyBad(const float* v, std::size_t n) {
-  return std::any_of(v, v + n, [](float x) { return IsBad(x); });
+// A corner of the cubes' latitude, level and time axes (fixed along a row of
+// longitudes): its offset and its axis weights.
+struct RowCorner {
+  std::ptrdiff_t offset;
+  float lat, rad, time;
+};
+
+// Adds corner values v of weight w to the sums of every lane.
+template <int Lanes, bool CheckBad>
+[[gnu::always_inline]] inline void AddCorner(float w, const float* v, float* sum, std::uint32_t* bad) {
+  for (int f = 0; f < Lanes; ++f) {
+    if constexpr (CheckBad) bad[f] |= std::bit_cast<std::uint32_t>(v[f]) == kBadBits;  // v[f] == BadR4()
+    sum[f] += w * v[f];
+  }
+}
+
+// The cubes' values at a point of a row whose longitude nodes are a:
+// FLINTn's sums of every lane for nDim = -4, the corners of non-zero weight
+// taken with longitude fastest (then the row's corners in their order), the
+// weight of a corner the product of its axis weights from longitude on
+// (an axis on a node contributes its weight 1 exactly). Lanes side by side,
+// so that the sums of a node go together.
+template <bool CheckBad>
+void RowPointSums(const AxisNodes& a, const RowCorner* corners, int nCorners, const float* packed, float* out) {
+  constexpr int L = VolumeTrace::kCubeLanes;
+  float sum[L] = {};
+  std::uint32_t bad[L] = {};
+  for (int c = 0; c < nCorners; ++c) {
+    const RowCorner& o = corners[c];
+    const float* v = packed + o.offset;
+    AddCorner<L, CheckBad>(((a.weight[0] * o.lat) * o.rad) * o.time, v + a.offset[0], sum, bad);
+    if (a.count == 2) AddCorner<L, CheckBad>(((a.weight[1] * o.lat) * o.rad) * o.time, v + a.offset[1], sum, bad);
+  }
+  for (int f = 0; f < L; ++f) out[f] = bad[f] ? BadR4() : sum[f];
 }
 
 }  // namespace
@@ -155,42 +197,84 @@ VolumeTrace::VolumeTrace(const SeriesInput& in, double t, float B, float E, std:
 
 Traced VolumeTrace::At(int n, int l, int k) const {
   Traced p;
-  const std::size_t ln = static_cast<std::size_t>(n), ll = static_cast<std::size_t>(l);
-  const AxisNodes* const cube[4] = {&lng_[ln], &lat_[ll], &rad_[static_cast<std::size_t>(k)], &time_};
-  float values[kCubeLanes];
-  if (cubesHaveBad_) {
-    PackedSums<4, kCubeLanes, true>(cube, cubes_.get(), values);
-  } else {
-    PackedSums<4, kCubeLanes, false>(cube, cubes_.get(), values);
-  }
-  std::copy(values, values + 3, p.s);
-  p.fD = values[3];
-  p.fV = values[4];
-  if (IsBad(p.s[0]) || IsBad(p.s[1]) || IsBad(p.s[2])) {
-    std::fill(p.source, p.source + nMaps_, BadR4());
-    return p;
-  }
-  const float xs = std::clamp(x_[ln] + p.s[0], B_, E_);
-  const float ths = theta_[ll] + p.s[1];
-  const double ts = std::clamp(t_ + static_cast<double>(p.s[2]), in_.T1, in_.T2);
-  if (IsBad(ts) || IsBad(xs) || IsBad(ths)) {
-    std::fill(p.source, p.source + nMaps_, BadR4());
-    return p;
-  }
-  const int m = NearestTimeIndex(ts, in_.T1, in_.T2, in_.nTim);
-  const std::ptrdiff_t lngStride = kMapLanes, latStride = lngStride * in_.nLng, timeStride = latStride * in_.nLat;
-  const AxisNodes lng = NodesAt(in_.nLng, LngIndex(xs, in_.XCBE, m, in_.nLng), lngStride);
-  const AxisNodes lat = NodesAt(in_.nLat, LatIndex(ths, in_.nLat), latStride);
-  const AxisNodes time = NodesAt(in_.nTim, IndexAsFloat(TimeIndex(ts, in_.T1, in_.T2, in_.nTim)), timeStride);
-  const AxisNodes* const map[3] = {&lng, &lat, &time};
-  float source[kMapLanes];
-  if (mapsHaveBad_) {
-    PackedSums<3, kMapLanes, true>(map, maps_.get(), source);
-  } else {
-    PackedSums<3, kMapLanes, false>(map, maps_.get(), source);
-  }
-  std::copy(source, source + nMaps_, p.source);
+  Row(l, k, n, 1, &p);
   return p;
+}
+
+void VolumeTrace::Row(int l, int k, int first, int count, Traced* out) const {
+  const AxisNodes& lat = lat_[static_cast<std::size_t>(l)];
+  const AxisNodes& rad = rad_[static_cast<std::size_t>(k)];
+  const bool dead = lat.count == 0 || rad.count == 0 || time_.count == 0;
+  const bool rowLive = lat.live || rad.live || time_.live;
+  // The row's corners in the order of the sums (latitude fastest, then level, then time).
+  RowCorner corners[8];
+  int nCorners = 0;
+  for (int d = 0; d < time_.count; ++d)
+    for (int c = 0; c < rad.count; ++c)
+      for (int b = 0; b < lat.count; ++b)
+        corners[nCorners++] = {lat.offset[b] + rad.offset[c] + time_.offset[d], lat.weight[b], rad.weight[c],
+                               time_.weight[d]};
+  for (int i = 0; i < count; ++i) {
+    const int n = first + i;
+    const AxisNodes& a = lng_[static_cast<std::size_t>(n)];
+    float values[kCubeLanes];
+    if (dead || a.count == 0) {
+      std::fill(values, values + kCubeLanes, BadR4());
+    } else if (!rowLive && !a.live) {  // a single node: its values as they are
+      const float* v = cubes_.get() + corners[0].offset + a.offset[0];
+      std::copy(v, v + kCubeLanes, values);
+    } else if (cubesHaveBad_) {
+      RowPointSums<true>(a, corners, nCorners, cubes_.get(), values);
+    } else {
+      RowPointSums<false>(a, corners, nCorners, cubes_.get(), values);
+    }
+    Traced& p = out[i];
+    std::copy(values, values + 3, p.s);
+    p.fD = values[3];
+    p.fV = values[4];
+  }
+  Sources(l, first, count, out);
+}
+
+void VolumeTrace::Sources(int l, int first, int count, Traced* out) const {
+  constexpr int kBlock = 64;
+  const std::ptrdiff_t lngStride = kMapLanes, latStride = lngStride * in_.nLng, timeStride = latStride * in_.nLat;
+  const float theta = theta_[static_cast<std::size_t>(l)];
+  bool ok[kBlock];
+  float lngAt[kBlock], latAt[kBlock], timeAt[kBlock];
+  for (int start = 0; start < count; start += kBlock) {
+    const int m = std::min(kBlock, count - start);
+    Traced* p = out + start;
+    // The source points' fractional indices on the maps' axes first, every
+    // point on its own (no branch depends on the previous point's result).
+    for (int i = 0; i < m; ++i) {
+      const float* s = p[i].s;
+      const float xs = std::clamp(x_[static_cast<std::size_t>(first + start + i)] + s[0], B_, E_);
+      const float ths = theta + s[1];
+      const double ts = std::clamp(t_ + static_cast<double>(s[2]), in_.T1, in_.T2);
+      ok[i] = !(IsBad(s[0]) || IsBad(s[1]) || IsBad(s[2]) || IsBad(ts) || IsBad(xs) || IsBad(ths));
+      const int n = NearestTimeIndex(ts, in_.T1, in_.T2, in_.nTim);  // the map whose range the longitudes follow
+      lngAt[i] = LngIndex(xs, in_.XCBE, n, in_.nLng);
+      latAt[i] = LatIndex(ths, in_.nLat);
+      timeAt[i] = IndexAsFloat(TimeIndex(ts, in_.T1, in_.T2, in_.nTim));
+    }
+    for (int i = 0; i < m; ++i) {
+      float source[kMapLanes];
+      const NodePair lng = PairAt(in_.nLng, lngAt[i], lngStride);
+      const NodePair lat = PairAt(in_.nLat, latAt[i], latStride);
+      const NodePair time = PairAt(in_.nTim, timeAt[i], timeStride);
+      if (!ok[i] || !lng.valid || !lat.valid || !time.valid) {  // a bad shift: the source point is unknown
+        std::fill(source, source + kMapLanes, BadR4());
+      } else if (!lng.live && !lat.live && !time.live) {  // a single node: its values as they are
+        std::copy(maps_.get(), maps_.get() + kMapLanes, source);
+      } else if (mapsHaveBad_) {
+        PairSums<kMapLanes, true>(lng, lat, time, maps_.get(), source);
+      } else {
+        PairSums<kMapLanes, false>(lng, lat, time, maps_.get(), source);
+      }
+      std::copy(source, source + nMaps_, p[i].source);
+    }
+  }
 }
 
 T3DGlobal GlobalOf(const SeriesInput& in) {

@@ -60,12 +60,19 @@ class VolumeTrace {
   // The point (x[n], theta[l], r[k]). A bad shift makes every source value
   // bad (the source point is unknown).
   Traced At(int n, int l, int k) const;
+  // The points n = first .. first + count - 1 of the row (theta[l], r[k])
+  // into out[0 .. count - 1], each as At gives it.
+  void Row(int l, int k, int first, int count, Traced* out) const;
 
   // Values of the cubes at a node side by side (the shift's three components,
   // DDFACT, DVFACT, then room), and of the maps.
   static constexpr int kCubeLanes = 8, kMapLanes = 4;
 
  private:
+  // The source values of the points first .. first + count - 1 of a row at
+  // theta[l] (out[i].source) from their shifts (out[i].s).
+  void Sources(int l, int first, int count, Traced* out) const;
+
   const SeriesInput& in_;
   double t_;
   float B_, E_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "numerics/array_view.hpp"
@@ -34,10 +35,14 @@ struct TraceCase {
     state = state * 1664525u + 1013904223u;
     return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
   }
-  // Uniform values in [lo, hi], some of them bad.
+  // Uniform values in [lo, hi], some of them bad and a few of those NaN (a
+  // corner of weight 0 must not be read, whatever it holds).
   template <class G>
   void Fill(G& g, float lo, float hi) {
-    for (float& v : g.flat()) v = Uniform(0.0f, 1.0f) < badShare ? BadR4() : Uniform(lo, hi);
+    for (float& v : g.flat()) {
+      const float u = Uniform(0.0f, 1.0f);
+      v = u < 0.2f * badShare ? std::numeric_limits<float>::quiet_NaN() : u < badShare ? BadR4() : Uniform(lo, hi);
+    }
   }
 
   TraceCase(int L, int B, int R, int T, float bad)
@@ -93,14 +98,17 @@ struct TraceCase {
 std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 // Every value of every point bit for bit as the point-by-point interpolation
-// gives it: points on nodes, between them, up to a cell and more beyond the
-// grid's ends, bad coordinates, bad corner values or none; axes of one node.
+// gives it, a point alone, in a whole row and in part of a row (rows longer
+// than the blocks the sources are found in too): points on nodes, between
+// them, up to a cell and more beyond the grid's ends, bad coordinates, bad
+// corner values or none; axes of one node, grids of one node.
 TEST(VolumeTrace, SameBitsAsInterpolatingEachPointAlone) {
   struct Shape {
     int L, B, R, T;
     float bad;
   };
-  const Shape shapes[] = {{9, 7, 5, 4, 0.025f}, {9, 7, 5, 4, 0.0f}, {9, 7, 1, 1, 0.025f}, {2, 2, 2, 2, 0.025f}};
+  const Shape shapes[] = {{9, 7, 5, 4, 0.025f}, {9, 7, 5, 4, 0.0f},  {9, 7, 1, 1, 0.025f},
+                          {2, 2, 2, 2, 0.025f}, {1, 1, 1, 1, 0.025f}, {40, 3, 3, 3, 0.025f}};
   for (const Shape& shape : shapes) {
     TraceCase c(shape.L, shape.B, shape.R, shape.T, shape.bad);
     const float B = c.XCBE(1, 1), E = c.XCBE(2, 1);
@@ -119,11 +127,16 @@ TEST(VolumeTrace, SameBitsAsInterpolatingEachPointAlone) {
                            c.in.T2 + 1.5 * step, c.in.T1 - 0.7 * step, BadR8()}) {
       for (const int nMaps : {2, 4}) {
         const VolumeTrace trace(c.in, t, B, E, x, theta, r, nMaps, maps);
+        std::vector<Traced> row(x.size()), part(x.size());
         for (std::size_t k = 0; k < r.size(); ++k)
-          for (std::size_t l = 0; l < theta.size(); ++l)
+          for (std::size_t l = 0; l < theta.size(); ++l) {
+            // The whole row at once, and its points from the third on.
+            trace.Row(static_cast<int>(l), static_cast<int>(k), 0, static_cast<int>(x.size()), row.data());
+            trace.Row(static_cast<int>(l), static_cast<int>(k), 2, static_cast<int>(x.size()) - 2, part.data());
             for (std::size_t n = 0; n < x.size(); ++n) {
-              const Traced got = trace.At(static_cast<int>(n), static_cast<int>(l), static_cast<int>(k));
               const Traced want = c.Reference(t, x[n], theta[l], r[k], B, E, nMaps, maps);
+              for (const Traced& got : {trace.At(static_cast<int>(n), static_cast<int>(l), static_cast<int>(k)), row[n],
+                                        n >= 2 ? part[n - 2] : row[n]}) {
               const float g[] = {got.s[0], got.s[1], got.s[2], got.fD, got.fV,
                                  got.source[0], got.source[1], got.source[2], got.source[3]};
               const float w[] = {want.s[0], want.s[1], want.s[2], want.fD, want.fV,
@@ -133,7 +146,9 @@ TEST(VolumeTrace, SameBitsAsInterpolatingEachPointAlone) {
                     << "grid " << shape.L << "x" << shape.B << "x" << shape.R << "x" << shape.T << " (bad " << shape.bad
                     << "), t " << t
                     << ", point " << n << " " << l << " " << k << ", value " << v << ": " << g[v] << " vs " << w[v];
+              }
             }
+          }
       }
     }
   }
