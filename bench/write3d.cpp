@@ -1,6 +1,8 @@
-// Speed of the 3D products: the F10.4 number writer, and one high-resolution
-// volume (433 x 73 x 117 points, velocity and density) computed and written
-// as the default run does it for every quarter day of a rotation.
+// Speed of the 3D products: the F10.4 number writers (the fast one of every
+// Fw.d field and the one of the volume files), and a series of
+// high-resolution volumes (433 x 73 x 117 points, velocity and density)
+// computed and written as the default run does it for every quarter day of a
+// rotation.
 //
 //
 //   write3d [volumes]      (default 8: a series of some 600 MB)
@@ -97,6 +99,16 @@ int main(int argc, char** argv) {
   }
   std::printf("F10.4 fast writer: %.1f ns/value wall, %.1f ns/value processor time (%d values)\n", 1e9 * best / kValues,
               1e9 * bestCpu / kValues, kValues);
+  best = bestCpu = 1e30;
+  for (int rep = 0; rep < 3; ++rep) {
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    for (int i = 0; i < kValues; ++i) EditF104(values[static_cast<std::size_t>(i)], f104, text.data() + 10 * static_cast<std::size_t>(i));
+    best = std::min(best, Seconds(t0));
+    bestCpu = std::min(bestCpu, CpuSeconds() - c0);
+  }
+  std::printf("F10.4 writer of the volume files: %.1f ns/value wall, %.1f ns/value processor time\n", 1e9 * best / kValues,
+              1e9 * bestCpu / kValues);
   const auto tg = Clock::now();
   std::size_t chars = 0;
   for (int i = 0; i < kValues / 20; ++i) chars += EditReal(values[static_cast<std::size_t>(i)], f104).size();
