@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
@@ -35,6 +36,61 @@ std::ptrdiff_t Parcel(const LevelStep& s, int l, int n) {
   return static_cast<std::ptrdiff_t>(l - 1) * s.nT + (n - 1);
 }
 
+// The slots of the parcels of longitude l (1-based) of a row. A parcel
+// reaches at most the two nodes on either side of its landing point in time
+// and in longitude, and only nodes whose travel-time window holds it; a slot
+// it does not reach adds +0 to node 0, which changes no sum: every sum starts
+// at +0 and only ever adds values of +0 or more (weights are positive or
+// limited to 0 from below, and a landing parcel's velocity is positive).
+void SlotsOfLongitude(const LevelStep& s, const RowWork& w, int l, ParcelSlots& q) {
+  const int nLng = s.nLng, nT = s.nT;
+  // The nodes whose windows hold this longitude.
+  const int mLo = std::max(1, l - s.lonMax - 1);
+  const int mHi = std::min(nLng, l - s.lonMin);
+  const float xHi = static_cast<float>(nLng) + 1.0f, tHi = static_cast<float>(nT) + 1.0f;
+  const std::ptrdiff_t first = Parcel(s, l, 1);
+  const float* xLand = w.xLand + first;
+  const float* tLand = w.tLand + first;
+  const float* rho = w.plane[0] + first;
+  const float* vRow = w.plane[1] + first;
+  const float* ddRow = w.plane[2] + first;
+  std::int32_t* node[4] = {q.node[0].data(), q.node[1].data(), q.node[2].data(), q.node[3].data()};
+  float* dW[4] = {q.dW[0].data(), q.dW[1].data(), q.dW[2].data(), q.dW[3].data()};
+  float* dS[4] = {q.dS[0].data(), q.dS[1].data(), q.dS[2].data(), q.dS[3].data()};
+#pragma omp simd
+  for (int i = 0; i < nT; ++i) {
+    const int n = i + 1;
+    const float x = xLand[i];
+    const float t = tLand[i];
+    const bool lands = (x > 0.0f) & (x < xHi) & (t > 0.0f) & (t < tHi);  // false for NaN and bad
+    const int p0 = static_cast<int>(Pick(lands, t, 1.0f));
+    const int m0 = static_cast<int>(Pick(lands, x, 1.0f));
+    const float dp0 = std::abs(t - static_cast<float>(p0)), dp1 = std::abs(t - static_cast<float>(p0 + 1));
+    const float dl0 = std::abs(x - static_cast<float>(m0)), dl1 = std::abs(x - static_cast<float>(m0 + 1));
+    const bool inTime0 = (p0 >= 1) & (dp0 < 1.0f) & (n >= std::max(1, p0 - 1 - s.tMax)) & (n <= std::max(1, p0 - s.tMin));
+    const bool inTime1 = (p0 + 1 <= nT) & (dp1 < 1.0f) & (n >= std::max(1, p0 - s.tMax)) & (n <= std::max(1, p0 + 1 - s.tMin));
+    const bool inLng0 = (m0 >= mLo) & (m0 <= mHi) & (dl0 < 1.0f);
+    const bool inLng1 = (m0 + 1 >= mLo) & (m0 + 1 <= mHi) & (dl1 < 1.0f);
+    const float V = vRow[i];
+    const float r = rho[i];
+    const float dd = ddRow[i];
+    const bool massless = IsBad(r);
+    const std::int32_t corner = (m0 - 1) * nT + (p0 - 1);  // node (m0, p0), along time first
+    // Slot c: time node p0 + c / 2, longitude node m0 + c % 2.
+    const auto slot = [&](int c, bool take, float wl, float wp) {
+      const float wt = wl * wp;
+      const float wm = Pick(massless, wt, std::max(0.0f, wt * dd * r));
+      node[c][i] = static_cast<std::int32_t>(take) * (corner + (c % 2) * nT + c / 2);
+      dW[c][i] = Pick(take, wm, 0.0f);
+      dS[c][i] = Pick(take, wm * V, 0.0f);
+    };
+    slot(0, lands & inTime0 & inLng0, 1.0f - dl0, 1.0f - dp0);
+    slot(1, lands & inTime0 & inLng1, 1.0f - dl1, 1.0f - dp0);
+    slot(2, lands & inTime1 & inLng0, 1.0f - dl0, 1.0f - dp1);
+    slot(3, lands & inTime1 & inLng1, 1.0f - dl1, 1.0f - dp1);
+  }
+}
+
 }  // namespace
 
 void RowWork::Resize(int nLng, int nT) {
@@ -43,6 +99,11 @@ void RowWork::Resize(int nLng, int nT) {
   cells.Resize(n);
   for (auto* v : {&px, &py, &dXC, &dT}) v->resize(n);
   at.resize(static_cast<std::size_t>(kLanes) * n);
+  for (int c = 0; c < 4; ++c) {
+    slots.node[c].resize(static_cast<std::size_t>(nT));
+    slots.dW[c].resize(static_cast<std::size_t>(nT));
+    slots.dS[c].resize(static_cast<std::size_t>(nT));
+  }
 }
 
 void TraceForward(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
@@ -113,53 +174,14 @@ void Interact(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
   // the parcels are scattered onto their nodes; taken in the order (longitude
   // outer, time inner), every node sums its parcels in the same order as a
   // search over its window would.
-  const float* rho = w.plane[0];
-  const float* vRow = w.plane[1];
-  const float* ddRow = w.plane[2];
+  ParcelSlots& q = w.slots;
   for (int l = 1; l <= nLng; ++l) {
-    // The nodes whose windows hold this longitude.
-    const int mLo = std::max(1, l - s.lonMax - 1);
-    const int mHi = std::min(nLng, l - s.lonMin);
-    for (int n = 1; n <= nT; ++n) {
-      const std::ptrdiff_t i = Parcel(s, l, n);
-      const float x = w.xLand[i];
-      const float t = w.tLand[i];
-      if (!(x > 0.0f && x < static_cast<float>(nLng) + 1.0f)) continue;
-      if (!(t > 0.0f && t < static_cast<float>(nT) + 1.0f)) continue;
-      // The (at most two) nodes in time and in longitude that the parcel
-      // reaches and whose windows hold it, with their weights.
-      int pp[2] = {}, mm[2] = {};
-      float wp[2] = {}, wl[2] = {};
-      int np = 0;
-      const int p0 = static_cast<int>(t);
-      for (int p = std::max(1, p0); p <= std::min(nT, p0 + 1); ++p) {
-        const float dp = std::abs(t - static_cast<float>(p));
-        if (!(dp < 1.0f)) continue;
-        if (n < std::max(1, p - 1 - s.tMax) || n > std::max(1, p - s.tMin)) continue;
-        pp[np] = p;
-        wp[np++] = 1.0f - dp;
-      }
-      if (np == 0) continue;
-      int nm = 0;
-      const int m0 = static_cast<int>(x);
-      for (int m = std::max(m0, mLo); m <= std::min(m0 + 1, mHi); ++m) {
-        const float dl = std::abs(x - static_cast<float>(m));
-        if (!(dl < 1.0f)) continue;
-        mm[nm] = m;
-        wl[nm++] = 1.0f - dl;
-      }
-      const float V = vRow[i];
-      const float r = rho[i];
-      const float dd = ddRow[i];
-      const bool massless = IsBad(r);
-      for (int ip = 0; ip < np; ++ip) {
-        for (int im = 0; im < nm; ++im) {
-          const float wt = wl[im] * wp[ip];
-          const std::ptrdiff_t node = Parcel(s, mm[im], pp[ip]);
-          const float wm = massless ? wt : std::max(0.0f, wt * dd * r);
-          W[node] += wm;
-          S[node] += wm * V;
-        }
+    SlotsOfLongitude(s, w, l, q);
+    for (int n = 0; n < nT; ++n) {
+      for (int c = 0; c < 4; ++c) {
+        const std::int32_t node = q.node[c][static_cast<std::size_t>(n)];
+        W[node] += q.dW[c][static_cast<std::size_t>(n)];
+        S[node] += q.dS[c][static_cast<std::size_t>(n)];
       }
     }
   }

@@ -4,6 +4,7 @@
 // so they run on threads, each with scratch of its own.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "numerics/array_view.hpp"
@@ -46,6 +47,15 @@ struct TraceArrays {
 // positions, all of them along time first, and the source densities of the
 // row as its maps hold them (along longitude first); the back-trace's nodes
 // with eight values each, and the cells and values of a map row.
+// The nodes of the next level that the parcels of one longitude reach, and
+// what each adds to the nodes' weight and weighted-velocity sums: four slots
+// a parcel, for the nodes (p0, m0), (p0, m0 + 1), (p0 + 1, m0), (p0 + 1, m0 + 1)
+// around its landing point in time and longitude.
+struct ParcelSlots {
+  std::vector<std::int32_t> node[4];
+  std::vector<float> dW[4], dS[4];
+};
+
 struct RowWork {
   float* plane[5] = {};
   float* xLand = nullptr;
@@ -54,6 +64,7 @@ struct RowWork {
   std::vector<float> lanes;
   RowCells cells;
   std::vector<float> px, py, dXC, dT, at;
+  ParcelSlots slots;
 
   void Resize(int nLng, int nT);
 };
