@@ -28,14 +28,6 @@ bool Degenerate(const LevelStep& s) { return s.nLng < 2 || s.nT < 2; }
 // Offset of map n's row in the (nLng, nT) planes of a latitude row.
 std::ptrdiff_t MapRow(const LevelStep& s, int n) { return static_cast<std::ptrdiff_t>(n - 1) * s.nLng; }
 
-// Offset of the parcel or node of longitude l and time n (1-based) in the
-// row's parcel planes, which run along time first: the interaction takes the
-// parcels longitude by longitude, time by time, and the nodes they reach
-// follow each other in time, so both are read and summed in memory order.
-std::ptrdiff_t Parcel(const LevelStep& s, int l, int n) {
-  return static_cast<std::ptrdiff_t>(l - 1) * s.nT + (n - 1);
-}
-
 // The slots of the parcels of longitude l (1-based) of a row. A parcel
 // reaches at most the two nodes on either side of its landing point in time
 // and in longitude, and only nodes whose travel-time window holds it; a slot

@@ -4,6 +4,7 @@
 // so they run on threads, each with scratch of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,14 @@ struct RowWork {
 
   void Resize(int nLng, int nT);
 };
+
+// Offset of the parcel or node of longitude l and time n (1-based) in the
+// row's parcel planes, which run along time first: the interaction takes the
+// parcels longitude by longitude, time by time, and the nodes they reach
+// follow each other in time, so both are read and summed in memory order.
+inline std::ptrdiff_t Parcel(const LevelStep& s, int l, int n) {
+  return static_cast<std::ptrdiff_t>(l - 1) * s.nT + (n - 1);
+}
 
 // Forward: where and when every parcel of row j reaches the next level, and
 // the source density at its source-surface origin.
