@@ -12,6 +12,16 @@
 namespace scintomo::traceback_detail {
 namespace {
 
+// The row routines are built twice, for any x86-64 processor and for one with
+// AVX2 (eight single-precision lanes instead of four), and the processor's
+// own is chosen when the program starts. AVX2 alone allows no fused
+// multiply-add, so both give the same bits.
+#if defined(__x86_64__) && !defined(__clang__)
+#define SCINTOMO_ROW_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define SCINTOMO_ROW_CLONES
+#endif
+
 constexpr float kTol = 2.0e-5f;
 constexpr int kLanes = 8;  // values a back-trace node carries, padded (see TraceBack)
 
@@ -34,7 +44,7 @@ std::ptrdiff_t MapRow(const LevelStep& s, int n) { return static_cast<std::ptrdi
 // it does not reach adds +0 to node 0, which changes no sum: every sum starts
 // at +0 and only ever adds values of +0 or more (weights are positive or
 // limited to 0 from below, and a landing parcel's velocity is positive).
-void SlotsOfLongitude(const LevelStep& s, const RowWork& w, int l, ParcelSlots& q) {
+SCINTOMO_ROW_CLONES void SlotsOfLongitude(const LevelStep& s, const RowWork& w, int l, ParcelSlots& q) {
   const int nLng = s.nLng, nT = s.nT;
   // The nodes whose windows hold this longitude.
   const int mLo = std::max(1, l - s.lonMax - 1);
@@ -98,7 +108,7 @@ void RowWork::Resize(int nLng, int nT) {
   }
 }
 
-void TraceForward(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
+SCINTOMO_ROW_CLONES void TraceForward(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
   const int nLng = s.nLng, nT = s.nT;
   for (int n = 1; n <= nT; ++n) {
     const float* vCur = a.VTMP.at(1, j, n, s.cur);
@@ -152,7 +162,7 @@ void TraceForward(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
   }
 }
 
-void Interact(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
+SCINTOMO_ROW_CLONES void Interact(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
   const int nLng = s.nLng, nT = s.nT;
   const std::size_t nRow = static_cast<std::size_t>(nLng) * static_cast<std::size_t>(nT);
   float* S = w.plane[3];
@@ -186,7 +196,7 @@ void Interact(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
   }
 }
 
-void TraceBack(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
+SCINTOMO_ROW_CLONES void TraceBack(const LevelStep& s, const TraceArrays& a, int j, RowWork& w) {
   const int nLng = s.nLng, nT = s.nT, k = s.k;
   const std::size_t nRow = static_cast<std::size_t>(nLng) * static_cast<std::size_t>(nT);
   // The five quantities the back-trace carries (shift in longitude, velocity,
