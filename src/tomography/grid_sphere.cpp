@@ -164,6 +164,9 @@ class SphereCache {
 // For every point l0 of a row of n points, the weighted sums of the 2 L + 1
 // values (and validities) v[l0 .. l0 + 2 L] with the weights w[0 .. 2 L],
 // each added in the order of the weights.
+#if defined(__x86_64__) && !defined(__clang__)
+[[gnu::target_clones("avx2", "default")]]  // four double lanes where the processor has them; same bits
+#endif
 void SumRowWindows(const float* w, int L, const float* v, const float* ok, int n, double* sumV,
                    double* sumW) {
   std::fill(sumV, sumV + n, 0.0);
