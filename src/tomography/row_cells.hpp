@@ -23,16 +23,10 @@
 
 namespace scintomo::traceback_detail {
 
-// Four lanes of single-precision values, added and multiplied lane by lane
-// exactly as single values are.
-using Lanes4 = float __attribute__((vector_size(16)));
-using Mask4 = std::int32_t __attribute__((vector_size(16)));
-
-inline Lanes4 LoadLanes(const float* q) {
-  Lanes4 v;
-  std::memcpy(&v, q, sizeof v);
-  return v;
-}
+// Eight lanes of single-precision values, added and multiplied lane by lane
+// exactly as single values are (one AVX2 operation, or two SSE ones).
+using Lanes8 = float __attribute__((vector_size(32)));
+using Mask8 = std::int32_t __attribute__((vector_size(32)));
 
 // c ? a : b without a branch, so that loops choosing between a computed value
 // and the bad value stay vectorised (both are computed for every lane).
@@ -112,24 +106,21 @@ inline void ReadCellLanes(const RowCells& c, int l, const float* Q, float* out) 
   const std::size_t s = static_cast<std::size_t>(l);
   const float* q = Q + 8 * static_cast<std::ptrdiff_t>(c.base[s]);
   const std::ptrdiff_t corner[4] = {0, 8, 8 * c.nx, 8 * (c.nx + 1)};
-  const Lanes4 bad = {BadR4(), BadR4(), BadR4(), BadR4()};
-  Lanes4 sumLo = {}, sumHi = {};
-  Mask4 badLo = {}, badHi = {};
+  const float b = BadR4();
+  const Lanes8 bad = {b, b, b, b, b, b, b, b};
+  Lanes8 sum = {};
+  Mask8 isBad = {};
   for (int k = 0; k < 4; ++k) {
     const float w = c.w[k][s];
     if (w == 0.0f) continue;
-    const Lanes4 lo = LoadLanes(q + corner[k]);
-    const Lanes4 hi = LoadLanes(q + corner[k] + 4);
-    badLo |= lo == bad;
-    badHi |= hi == bad;
-    sumLo += w * lo;
-    sumHi += w * hi;
+    Lanes8 v;
+    std::memcpy(&v, q + corner[k], sizeof v);
+    isBad |= v == bad;
+    sum += w * v;
   }
-  if (!c.on[s]) badLo = badHi = Mask4{-1, -1, -1, -1};
-  const Lanes4 lo = badLo ? bad : sumLo;
-  const Lanes4 hi = badHi ? bad : sumHi;
-  std::memcpy(out, &lo, sizeof lo);
-  std::memcpy(out + 4, &hi, sizeof hi);
+  if (!c.on[s]) isBad = Mask8{-1, -1, -1, -1, -1, -1, -1, -1};
+  const Lanes8 value = isBad ? bad : sum;
+  std::memcpy(out, &value, sizeof value);
 }
 
 }  // namespace scintomo::traceback_detail

@@ -1,6 +1,5 @@
 // MkShiftdn0n: the kinematic solar-wind model (shift cube and change factors).
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "report/say.hpp"
 #include "numerics/array_ops.hpp"
 #include "numerics/bad_values.hpp"
-#include "numerics/interpolate.hpp"
 #include "tomography/fill_list_output.hpp"
 #include "tomography/grid.hpp"
 #include "tomography/grid_sphere.hpp"
