@@ -49,28 +49,33 @@ void ComputeVolume(const SeriesInput& in, Density density, double t, float B, fl
   for (int l = 1; l <= in.nLat; ++l) theta.push_back(LatDeg(l, in.nLat));
   for (int k = 1; k <= in.nRad; ++k) r.push_back(LevelDistance(k, in.RRS, in.dR));
   const VolumeTrace trace(in, t, B, E, x, theta, r, 2, maps);
-#pragma omp parallel for schedule(static)
-  for (int k = 1; k <= in.nRad; ++k) {
-    const float rk = r[static_cast<std::size_t>(k - 1)];
-    const float q = (in.RRS / rk) * (in.RRS / rk);
-    for (int l = 1; l <= in.nLat; ++l) {
-      for (int n = 1; n <= in.nLng; ++n) {
-        const Traced p = trace.At(n - 1, l - 1, k - 1);
-        const float v = Scaled(p.fV, p.source[1]);
-        const float fD0 = Scaled(p.fD, p.source[0]);
-        const float d = IsBad(fD0) || density == Density::Plain ? fD0 : fD0 * RRS2;
-        if (series != nullptr) {
-          series->XC3DT(1, n, l, k, m) = p.s[0];
-          series->XC3DT(2, n, l, k, m) = p.s[1];
-          series->XC3DT(3, n, l, k, m) = p.s[0];
-          series->V3DT(n, l, k, m) = v;
-          series->D3DT(n, l, k, m) = IsBad(fD0) ? fD0 : fD0 * q;
-        }
-        out.V3D(n, l, k) = v;
-        out.D3D(n, l, k) = farScaling && k >= 12 && !IsBad(d) ? d * 10.0f / static_cast<float>(k - 1) : d;
-        if (k == 1) {
-          out.DM(n, l) = d;
-          out.VM(n, l) = v;
+#pragma omp parallel
+  {
+    std::vector<Traced> row(static_cast<std::size_t>(in.nLng));  // one row of longitudes traced at once
+#pragma omp for schedule(static)
+    for (int k = 1; k <= in.nRad; ++k) {
+      const float rk = r[static_cast<std::size_t>(k - 1)];
+      const float q = (in.RRS / rk) * (in.RRS / rk);
+      for (int l = 1; l <= in.nLat; ++l) {
+        trace.Row(l - 1, k - 1, 0, in.nLng, row.data());
+        for (int n = 1; n <= in.nLng; ++n) {
+          const Traced& p = row[static_cast<std::size_t>(n - 1)];
+          const float v = Scaled(p.fV, p.source[1]);
+          const float fD0 = Scaled(p.fD, p.source[0]);
+          const float d = IsBad(fD0) || density == Density::Plain ? fD0 : fD0 * RRS2;
+          if (series != nullptr) {
+            series->XC3DT(1, n, l, k, m) = p.s[0];
+            series->XC3DT(2, n, l, k, m) = p.s[1];
+            series->XC3DT(3, n, l, k, m) = p.s[0];
+            series->V3DT(n, l, k, m) = v;
+            series->D3DT(n, l, k, m) = IsBad(fD0) ? fD0 : fD0 * q;
+          }
+          out.V3D(n, l, k) = v;
+          out.D3D(n, l, k) = farScaling && k >= 12 && !IsBad(d) ? d * 10.0f / static_cast<float>(k - 1) : d;
+          if (k == 1) {
+            out.DM(n, l) = d;
+            out.VM(n, l) = v;
+          }
         }
       }
     }
