@@ -6,6 +6,10 @@
 //
 //
 //   write3d [volumes]      (default 8: a series of some 600 MB)
+//   write3d series         (the series on the map grid alone)
+//
+// Before them, one series of volumes on the map grid (three output times in
+// most time bins) computed without files, as the run's series at Earth are.
 //
 // The volumes are compared with a plain write of the same number of bytes on
 // the same disk (the bench's working directory), and both are timed until
@@ -82,8 +86,8 @@ static double PlainWriteSeconds(std::uintmax_t bytes) {
   return s;
 }
 
-int main(int argc, char** argv) {
-  // ---- F10.4 values ----
+// The F10.4 number writers, best of three over the same values.
+static void NumberWriters() {
   const EditDescriptor f104 = RecordFormat("(F10.4)").items().front();
   constexpr int kValues = 4000000;
   std::vector<float> values(kValues);
@@ -113,8 +117,13 @@ int main(int argc, char** argv) {
   std::size_t chars = 0;
   for (int i = 0; i < kValues / 20; ++i) chars += EditReal(values[static_cast<std::size_t>(i)], f104).size();
   std::printf("F10.4 general writer: %.1f ns/value (%zu characters)\n", 1e9 * Seconds(tg) / (kValues / 20), chars);
+}
 
-  // ---- one high-resolution volume ----
+int main(int argc, char** argv) {
+  const bool seriesOnly = argc > 1 && std::string(argv[1]) == "series";
+  if (!seriesOnly) NumberWriters();
+
+  // ---- the grids of the volumes ----
   constexpr int L = 109, B = 19, R = 31, T = 30;
   std::vector<double> JDCar(2000);
   MAP_TZERO(Earth, 1985, 1.0f, 0.01f, 2000, JDCar.data());
@@ -154,6 +163,33 @@ int main(int argc, char** argv) {
   in.nCar = 2000, in.JDCar = JDCar.data();
   in.VMAP = VMAP.view(), in.DMAP = DMAP.view(), in.XCSHIFT = XCSHIFT.view(), in.DVFACT = DVFACT.view(),
   in.DDFACT = DDFACT.view();
+  // ---- the volume series on the map grid, computed only (prefix "null") ----
+  {
+    SeriesInput s = in;
+    s.cPrefix = "null", s.nSub = 3;
+    const int nOut = T * (s.nSub + 1);
+    std::vector<float> TT3D(static_cast<std::size_t>(nOut));
+    Grid<float, 5> XC3DT({3, L, B, R, nOut});
+    Grid<float, 4> V3DT({L, B, R, nOut}), D3DT({L, B, R, nOut});
+    Grid<float, 2> VM({L, B}), DM({L, B});
+    Grid<float, 3> V3D({L, B, R}), D3D({L, B, R});
+    for (const int threads : {1, 2}) {
+      omp_set_num_threads(threads);
+      SeriesVolume volume{VM.view(), DM.view(), V3D.view(), D3D.view()};
+      double wall = 1e30, cpu = 1e30;
+      for (int rep = 0; rep < 3; ++rep) {
+        const auto t0 = Clock::now();
+        const double c0 = CpuSeconds();
+        Write3D_infotd3Dmm(s, volume, {TT3D, XC3DT.view(), V3DT.view(), D3DT.view()});
+        wall = std::min(wall, Seconds(t0));
+        cpu = std::min(cpu, CpuSeconds() - c0);
+      }
+      std::printf("volume series %dx%dx%d, output times %d..%d, %d thread(s): %.3f s wall, %.3f s processor time\n",
+                  L, B, R, volume.first, volume.last, threads, wall, cpu);
+    }
+  }
+  if (seriesOnly) return 0;
+
   HighResInput hr;
   hr.kFirst = 1, hr.kLast = 30, hr.bOneShot = true, hr.NC = 0;
   hr.BDDENER = hr.BVVERER = true, hr.ERDLOS = hr.ERVLOS = 1.2f;
