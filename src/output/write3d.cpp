@@ -17,6 +17,7 @@
 namespace scintomo {
 namespace {
 
+using write3d_detail::PackedMaps;
 using write3d_detail::Scaled;
 using write3d_detail::Traced;
 using write3d_detail::VolumeTrace;
@@ -39,20 +40,19 @@ void ClearSeries(const SeriesInTime& s, int nOut) {
 }
 
 // One volume at time t (time bin range [B, E]) and output index m.
-void ComputeVolume(const SeriesInput& in, Density density, double t, float B, float E, int m, SeriesVolume& out,
-                   const SeriesInTime* series) {
+void ComputeVolume(const SeriesInput& in, const PackedMaps& maps, Density density, double t, float B, float E, int m,
+                   SeriesVolume& out, const SeriesInTime* series) {
   const float RRS2 = in.RRS * in.RRS;
   const bool farScaling = in.iMode == -1 || in.iMode == 1;
-  const float* maps[2] = {in.DMAP.data(), in.VMAP.data()};
   std::vector<float> x, theta, r;
   for (int n = 1; n <= in.nLng; ++n) x.push_back(LngXC(n, B, E, in.nLng));
   for (int l = 1; l <= in.nLat; ++l) theta.push_back(LatDeg(l, in.nLat));
   for (int k = 1; k <= in.nRad; ++k) r.push_back(LevelDistance(k, in.RRS, in.dR));
-  const VolumeTrace trace(in, t, B, E, x, theta, r, 2, maps);
+  const VolumeTrace trace(in, t, B, E, x, theta, r, maps);
 #pragma omp parallel
   {
     std::vector<Traced> row(static_cast<std::size_t>(in.nLng));  // one row of longitudes traced at once
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic)  // levels differ in cost; each writes its own cells
     for (int k = 1; k <= in.nRad; ++k) {
       const float rk = r[static_cast<std::size_t>(k - 1)];
       const float q = (in.RRS / rk) * (in.RRS / rk);
@@ -100,6 +100,8 @@ void Series(const char* name, const SeriesInput& in, Density density, bool null,
     T3D_set(39, 2.0f);
   }
   out.first = out.last = 0;
+  const float* sources[2] = {in.DMAP.data(), in.VMAP.data()};
+  const PackedMaps maps(in, 2, sources);
   for (int i = 1; i <= in.nTim; ++i) {
     const double t0 = in.XCINTD[static_cast<std::size_t>(i - 1)];
     const double step = (in.XCINTD[static_cast<std::size_t>(i)] - t0) / (in.nSub + 1);
@@ -112,7 +114,7 @@ void Series(const char* name, const SeriesInput& in, Density density, bool null,
       if (!(B + 1.0f < X && X < B + 2.0f)) continue;
       if (out.first == 0) out.first = m;
       out.last = m;
-      ComputeVolume(in, density, t, B, E, m, out, series);
+      ComputeVolume(in, maps, density, t, B, E, m, out, series);
       if (in.iMode >= 0 && !null) {
         T3D_fill_time(i, X, B, E, X - 0.5f, X + 0.5f);  // time index: the map time of the file
         std::string prefix = in.cPrefix, file;

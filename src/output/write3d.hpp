@@ -13,9 +13,9 @@
 // at the point. A point whose shift or change factor is bad has bad values.
 //
 // The points of a volume are independent: they are computed on OpenMP
-// threads (levels divided statically), with results that do not depend on
-// the number of threads. Output times, messages and files are handled by
-// the calling thread.
+// threads (a level at a time to whichever thread is free), with results
+// that do not depend on the number of threads. Output times, messages and
+// files are handled by the calling thread.
 #pragma once
 
 #include <array>

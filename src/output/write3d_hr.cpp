@@ -18,6 +18,7 @@
 namespace scintomo {
 namespace {
 
+using write3d_detail::PackedMaps;
 using write3d_detail::Scaled;
 using write3d_detail::Traced;
 using write3d_detail::VolumeTrace;
@@ -93,8 +94,8 @@ PointValues ValuesAt(const SeriesInput& in, const HighResInput& hr, const Traced
 }
 
 // One refined volume at time t, and the refined source-surface maps.
-void ComputeVolume(const SeriesInput& in, const HighResInput& hr, const Refined& g, double t, float B, float E,
-                   const HighResVolume& out) {
+void ComputeVolume(const SeriesInput& in, const HighResInput& hr, const PackedMaps& maps, const Refined& g, double t,
+                   float B, float E, const HighResVolume& out) {
   const float lngStep = g.LngStep(B, E, in, hr);
   const float latStep = 180.0f / static_cast<float>((in.nLat - 1) * (hr.kB + 1));
   const float subLevel = in.dR / static_cast<float>(hr.kR + 1);
@@ -108,14 +109,12 @@ void ComputeVolume(const SeriesInput& in, const HighResInput& hr, const Refined&
     const int a = rh == 0 ? 0 : (rh - 1) % (hr.kR + 1);
     r.push_back(in.RRS + static_cast<float>(k - 1) * in.dR + static_cast<float>(a) * subLevel);
   }
-  const float* maps[4] = {};
-  const int nMaps = SourceMaps(in, hr, maps);
-  const VolumeTrace trace(in, t, B, E, x, theta, r, nMaps, maps);
+  const VolumeTrace trace(in, t, B, E, x, theta, r, maps);
   std::vector<std::vector<std::string>> messages(static_cast<std::size_t>(g.nRadH) + 1);
 #pragma omp parallel
   {
     std::vector<Traced> row(static_cast<std::size_t>(g.nLngH));
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic)  // levels differ in cost; each writes its own cells
     for (int rh = 0; rh <= g.nRadH; ++rh) {
       const bool toMaps = rh == 0;
       float* V = toMaps ? out.VMHR.data() : out.V3DHR.data() + static_cast<std::size_t>(rh - 1) * slice;
@@ -163,6 +162,9 @@ void Write3D_infotd3Dm_hr(const SeriesInput& in, const HighResInput& hr, const H
   T3D_set(39, 2.0f);
 
   const std::size_t volume = slice * static_cast<std::size_t>(g.nRadH);
+  const float* sources[4] = {};
+  const int nMaps = SourceMaps(in, hr, sources);
+  const PackedMaps maps(in, nMaps, sources);
   double W = 0.0;
   for (int i = 1; i <= in.nTim; ++i) {
     const double t0 = in.XCINTD[static_cast<std::size_t>(i - 1)];
@@ -184,7 +186,7 @@ void Write3D_infotd3Dm_hr(const SeriesInput& in, const HighResInput& hr, const H
       std::snprintf(line, sizeof line, " Calculating 3D file %d at XCtim = %.4f or TT = %.4f", i, t,
                     static_cast<double>(X) + in.iOffset);
       std::cout << line << std::endl;
-      ComputeVolume(in, hr, g, t, B, E, out);
+      ComputeVolume(in, hr, maps, g, t, B, E, out);
       if (in.iMode >= 0) {
         T3D_fill_time(i, X, B, E, X - 0.5f, X + 0.5f);  // time index: the map time of the file
         std::string prefix = in.cPrefix, file;

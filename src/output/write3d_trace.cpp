@@ -50,9 +50,25 @@ float IndexAsFloat(double p) { return static_cast<float>(std::clamp(p, -1.0e30, 
   return a;
 }
 
-// Whether any of the n values is bad.
-bool AnyBad(const float* v, std::size_t n) {
-  return std::any_of(v, v + n, [](float x) { return IsBad(x); });
+// Node i of the arrays from[0 .. N - 1] side by side into to[Lanes * i ..],
+// the lanes beyond N zero, for every node; returns whether any value is bad.
+// The nodes are divided between the threads (an OR of the threads' flags is
+// the same for any division).
+template <int N, int Lanes>
+bool Interleave(const float* const* from, std::size_t nodes, float* to) {
+  const float* f[N > 0 ? N : 1] = {};
+  std::copy(from, from + N, f);
+  std::uint32_t bad = 0;
+#pragma omp parallel for schedule(static) reduction(| : bad)
+  for (std::size_t i = 0; i < nodes; ++i) {
+    float* node = to + Lanes * i;
+    for (int c = 0; c < N; ++c) {
+      node[c] = f[c][i];
+      bad |= std::bit_cast<std::uint32_t>(node[c]) == kBadBits;  // node[c] == BadR4()
+    }
+    for (int c = N; c < Lanes; ++c) node[c] = 0.0f;
+  }
+  return bad != 0;
 }
 
 // The two nodes around a fractional 1-based position p on an axis of n
@@ -158,9 +174,23 @@ void RowPointSums(const AxisNodes& a, const RowCorner* corners, int nCorners, co
 
 }  // namespace
 
+PackedMaps::PackedMaps(const SeriesInput& in, int nMaps, const float* const* maps)
+    : nMaps_(std::clamp(nMaps, 0, kLanes)) {
+  const std::size_t nodes = static_cast<std::size_t>(in.nLng) * in.nLat * in.nTim;
+  values_ = std::make_unique_for_overwrite<float[]>(nodes * kLanes);
+  float* to = values_.get();
+  switch (nMaps_) {
+    case 0: hasBad_ = Interleave<0, kLanes>(maps, nodes, to); break;
+    case 1: hasBad_ = Interleave<1, kLanes>(maps, nodes, to); break;
+    case 2: hasBad_ = Interleave<2, kLanes>(maps, nodes, to); break;
+    case 3: hasBad_ = Interleave<3, kLanes>(maps, nodes, to); break;
+    default: hasBad_ = Interleave<4, kLanes>(maps, nodes, to); break;
+  }
+}
+
 VolumeTrace::VolumeTrace(const SeriesInput& in, double t, float B, float E, std::span<const float> x,
-                         std::span<const float> theta, std::span<const float> r, int nMaps, const float* const* maps)
-    : in_(in), t_(t), B_(B), E_(E), x_(x), theta_(theta), nMaps_(std::min(nMaps, kMapLanes)) {
+                         std::span<const float> theta, std::span<const float> r, const PackedMaps& maps)
+    : in_(in), t_(t), B_(B), E_(E), x_(x), theta_(theta), maps_(maps) {
   const std::size_t nodes = static_cast<std::size_t>(in.nLng) * in.nLat * in.nRad;
   // The time nodes of the cubes with weight at t, their values side by side.
   // A bad coordinate leaves its axis without nodes: the points on it are bad.
@@ -168,16 +198,13 @@ VolumeTrace::VolumeTrace(const SeriesInput& in, double t, float B, float E, std:
   cubes_ = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(time_.count) * nodes * kCubeLanes);
   for (int s = 0; s < time_.count; ++s) {
     const std::size_t first = static_cast<std::size_t>(time_.offset[s]) * nodes;
-    const float* cube[5] = {in.XCSHIFT.data(), in.XCSHIFT.data() + in.nTim * nodes,
-                            in.XCSHIFT.data() + 2 * in.nTim * nodes, in.DDFACT.data(), in.DVFACT.data()};
+    const float* cube[5] = {in.XCSHIFT.data() + first, in.XCSHIFT.data() + in.nTim * nodes + first,
+                            in.XCSHIFT.data() + 2 * in.nTim * nodes + first, in.DDFACT.data() + first,
+                            in.DVFACT.data() + first};
     float* to = cubes_.get() + static_cast<std::size_t>(s) * nodes * kCubeLanes;
-    for (std::size_t i = 0; i < nodes; ++i, to += kCubeLanes) {
-      for (int f = 0; f < 5; ++f) to[f] = cube[f][first + i];
-      for (int f = 5; f < kCubeLanes; ++f) to[f] = 0.0f;
-    }
+    if (Interleave<5, kCubeLanes>(cube, nodes, to)) cubesHaveBad_ = true;
     time_.offset[s] = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(s) * nodes * kCubeLanes);
   }
-  cubesHaveBad_ = AnyBad(cubes_.get(), static_cast<std::size_t>(time_.count) * nodes * kCubeLanes);
   const std::ptrdiff_t lngStride = kCubeLanes, latStride = lngStride * in.nLng, radStride = latStride * in.nLat;
   const int n = NearestTimeIndex(t, in.T1, in.T2, in.nTim);  // the map whose range the longitudes follow
   for (const float xc : x)
@@ -185,14 +212,6 @@ VolumeTrace::VolumeTrace(const SeriesInput& in, double t, float B, float E, std:
   for (const float b : theta) lat_.push_back(IsBad(b) ? AxisNodes{} : NodesAt(in.nLat, LatIndex(b, in.nLat), latStride));
   for (const float d : r)
     rad_.push_back(IsBad(d) ? AxisNodes{} : NodesAt(in.nRad, LevelIndex(d, in.RRS, in.dR), radStride));
-  // The maps' values side by side.
-  const std::size_t mapNodes = static_cast<std::size_t>(in.nLng) * in.nLat * in.nTim;
-  maps_ = std::make_unique_for_overwrite<float[]>(mapNodes * kMapLanes);
-  float* to = maps_.get();
-  for (std::size_t i = 0; i < mapNodes; ++i, to += kMapLanes) {
-    for (int f = 0; f < kMapLanes; ++f) to[f] = f < nMaps_ ? maps[f][i] : 0.0f;
-  }
-  mapsHaveBad_ = AnyBad(maps_.get(), mapNodes * kMapLanes);
 }
 
 Traced VolumeTrace::At(int n, int l, int k) const {
@@ -266,13 +285,13 @@ void VolumeTrace::Sources(int l, int first, int count, Traced* out) const {
       if (!ok[i] || !lng.valid || !lat.valid || !time.valid) {  // a bad shift: the source point is unknown
         std::fill(source, source + kMapLanes, BadR4());
       } else if (!lng.live && !lat.live && !time.live) {  // a single node: its values as they are
-        std::copy(maps_.get(), maps_.get() + kMapLanes, source);
-      } else if (mapsHaveBad_) {
-        PairSums<kMapLanes, true>(lng, lat, time, maps_.get(), source);
+        std::copy(maps_.values(), maps_.values() + kMapLanes, source);
+      } else if (maps_.hasBad()) {
+        PairSums<kMapLanes, true>(lng, lat, time, maps_.values(), source);
       } else {
-        PairSums<kMapLanes, false>(lng, lat, time, maps_.get(), source);
+        PairSums<kMapLanes, false>(lng, lat, time, maps_.values(), source);
       }
-      std::copy(source, source + nMaps_, p[i].source);
+      std::copy(source, source + maps_.count(), p[i].source);
     }
   }
 }

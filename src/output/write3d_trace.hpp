@@ -49,14 +49,32 @@ struct Traced {
   float source[4];  // D0, V0, extra maps
 };
 
+// The source maps of a series, every node's values side by side: DMAP, VMAP
+// and up to two more maps of the same time grid (nMaps in all, the rest of
+// the kMapLanes lanes zero). The same for every volume of the series, so
+// laid out once per series.
+class PackedMaps {
+ public:
+  static constexpr int kLanes = 4;
+  PackedMaps(const SeriesInput& in, int nMaps, const float* const* maps);
+  int count() const { return nMaps_; }
+  const float* values() const { return values_.get(); }
+  bool hasBad() const { return hasBad_; }  // whether bad values are to be looked for
+
+ private:
+  int nMaps_;
+  std::unique_ptr<float[]> values_;
+  bool hasBad_ = false;
+};
+
 // The points of one volume at time t, whose time bin has the Carrington range
 // [B, E]: longitudes x, latitudes theta (degrees) and distances r (AU) of the
-// grid's indices (0-based). maps: DMAP, VMAP and up to two more maps of the
-// same time grid (nMaps in all).
+// grid's indices (0-based), their sources read from the maps of the series.
+// Call outside parallel regions (the cubes are laid out by the threads).
 class VolumeTrace {
  public:
   VolumeTrace(const SeriesInput& in, double t, float B, float E, std::span<const float> x,
-              std::span<const float> theta, std::span<const float> r, int nMaps, const float* const* maps);
+              std::span<const float> theta, std::span<const float> r, const PackedMaps& maps);
   // The point (x[n], theta[l], r[k]). A bad shift makes every source value
   // bad (the source point is unknown).
   Traced At(int n, int l, int k) const;
@@ -66,7 +84,7 @@ class VolumeTrace {
 
   // Values of the cubes at a node side by side (the shift's three components,
   // DDFACT, DVFACT, then room), and of the maps.
-  static constexpr int kCubeLanes = 8, kMapLanes = 4;
+  static constexpr int kCubeLanes = 8, kMapLanes = PackedMaps::kLanes;
 
  private:
   // The source values of the points first .. first + count - 1 of a row at
@@ -77,10 +95,9 @@ class VolumeTrace {
   double t_;
   float B_, E_;
   std::span<const float> x_, theta_;
-  int nMaps_;
+  const PackedMaps& maps_;
   std::unique_ptr<float[]> cubes_;  // the time nodes of the cubes that carry weight at t
-  std::unique_ptr<float[]> maps_;   // every node of the maps
-  bool cubesHaveBad_ = false, mapsHaveBad_ = false;  // whether bad values are to be looked for
+  bool cubesHaveBad_ = false;       // whether bad values are to be looked for
   AxisNodes time_;
   std::vector<AxisNodes> lng_, lat_, rad_;
 };

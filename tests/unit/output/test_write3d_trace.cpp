@@ -15,6 +15,7 @@
 namespace scintomo {
 namespace {
 
+using write3d_detail::PackedMaps;
 using write3d_detail::Traced;
 using write3d_detail::VolumeTrace;
 
@@ -126,7 +127,8 @@ TEST(VolumeTrace, SameBitsAsInterpolatingEachPointAlone) {
     for (const double t : {c.in.T1, c.in.T1 + 0.3 * step, c.in.T1 + step * 0.99999, c.in.T2 + 0.5 * step,
                            c.in.T2 + 1.5 * step, c.in.T1 - 0.7 * step, BadR8()}) {
       for (const int nMaps : {2, 4}) {
-        const VolumeTrace trace(c.in, t, B, E, x, theta, r, nMaps, maps);
+        const PackedMaps packed(c.in, nMaps, maps);
+        const VolumeTrace trace(c.in, t, B, E, x, theta, r, packed);
         std::vector<Traced> row(x.size()), part(x.size());
         for (std::size_t k = 0; k < r.size(); ++k)
           for (std::size_t l = 0; l < theta.size(); ++l) {
