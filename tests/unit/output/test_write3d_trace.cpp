@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "numerics/array_view.hpp"
@@ -98,6 +100,37 @@ struct TraceCase {
 
 std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
+// Every point of the grid x, theta, r traced at time t bit for bit as the
+// point-by-point interpolation gives it: a point alone, in a whole row and
+// in part of a row.
+void ExpectSameBitsAsEachPointAlone(const TraceCase& c, double t, const std::vector<float>& x,
+                                    const std::vector<float>& theta, const std::vector<float>& r, int nMaps,
+                                    const float* const* maps, const std::string& what) {
+  const float B = c.XCBE(1, 1), E = c.XCBE(2, 1);
+  const PackedMaps packed(c.in, nMaps, maps);
+  const VolumeTrace trace(c.in, t, B, E, x, theta, r, packed);
+  std::vector<Traced> row(x.size()), part(x.size());
+  for (std::size_t k = 0; k < r.size(); ++k)
+    for (std::size_t l = 0; l < theta.size(); ++l) {
+      // The whole row at once, and its points from the third on.
+      trace.Row(static_cast<int>(l), static_cast<int>(k), 0, static_cast<int>(x.size()), row.data());
+      trace.Row(static_cast<int>(l), static_cast<int>(k), 2, static_cast<int>(x.size()) - 2, part.data());
+      for (std::size_t n = 0; n < x.size(); ++n) {
+        const Traced want = c.Reference(t, x[n], theta[l], r[k], B, E, nMaps, maps);
+        for (const Traced& got : {trace.At(static_cast<int>(n), static_cast<int>(l), static_cast<int>(k)), row[n],
+                                  n >= 2 ? part[n - 2] : row[n]}) {
+          const float g[] = {got.s[0],      got.s[1],      got.s[2],      got.fD,       got.fV,
+                             got.source[0], got.source[1], got.source[2], got.source[3]};
+          const float w[] = {want.s[0],      want.s[1],      want.s[2],      want.fD,       want.fV,
+                             want.source[0], want.source[1], want.source[2], want.source[3]};
+          for (int v = 0; v < 5 + nMaps; ++v)
+            ASSERT_EQ(Bits(g[v]), Bits(w[v])) << what << ", t " << t << ", point " << n << " " << l << " " << k
+                                              << ", value " << v << ": " << g[v] << " vs " << w[v];
+        }
+      }
+    }
+}
+
 // Every value of every point bit for bit as the point-by-point interpolation
 // gives it, a point alone, in a whole row and in part of a row (rows longer
 // than the blocks the sources are found in too): points on nodes, between
@@ -124,36 +157,39 @@ TEST(VolumeTrace, SameBitsAsInterpolatingEachPointAlone) {
     r.push_back(BadR4());
     const float* maps[4] = {c.DMAP.data(), c.VMAP.data(), c.extra.data(), c.VMAP.data()};
     const double step = c.nTim > 1 ? 4.0 : 1.0;
+    const std::string what = "grid " + std::to_string(shape.L) + "x" + std::to_string(shape.B) + "x" +
+                             std::to_string(shape.R) + "x" + std::to_string(shape.T) + " (bad " +
+                             std::to_string(shape.bad) + ")";
     for (const double t : {c.in.T1, c.in.T1 + 0.3 * step, c.in.T1 + step * 0.99999, c.in.T2 + 0.5 * step,
-                           c.in.T2 + 1.5 * step, c.in.T1 - 0.7 * step, BadR8()}) {
-      for (const int nMaps : {2, 4}) {
-        const PackedMaps packed(c.in, nMaps, maps);
-        const VolumeTrace trace(c.in, t, B, E, x, theta, r, packed);
-        std::vector<Traced> row(x.size()), part(x.size());
-        for (std::size_t k = 0; k < r.size(); ++k)
-          for (std::size_t l = 0; l < theta.size(); ++l) {
-            // The whole row at once, and its points from the third on.
-            trace.Row(static_cast<int>(l), static_cast<int>(k), 0, static_cast<int>(x.size()), row.data());
-            trace.Row(static_cast<int>(l), static_cast<int>(k), 2, static_cast<int>(x.size()) - 2, part.data());
-            for (std::size_t n = 0; n < x.size(); ++n) {
-              const Traced want = c.Reference(t, x[n], theta[l], r[k], B, E, nMaps, maps);
-              for (const Traced& got : {trace.At(static_cast<int>(n), static_cast<int>(l), static_cast<int>(k)), row[n],
-                                        n >= 2 ? part[n - 2] : row[n]}) {
-              const float g[] = {got.s[0], got.s[1], got.s[2], got.fD, got.fV,
-                                 got.source[0], got.source[1], got.source[2], got.source[3]};
-              const float w[] = {want.s[0], want.s[1], want.s[2], want.fD, want.fV,
-                                 want.source[0], want.source[1], want.source[2], want.source[3]};
-              for (int v = 0; v < 5 + nMaps; ++v)
-                ASSERT_EQ(Bits(g[v]), Bits(w[v]))
-                    << "grid " << shape.L << "x" << shape.B << "x" << shape.R << "x" << shape.T << " (bad " << shape.bad
-                    << "), t " << t
-                    << ", point " << n << " " << l << " " << k << ", value " << v << ": " << g[v] << " vs " << w[v];
-              }
-            }
-          }
-      }
-    }
+                           c.in.T2 + 1.5 * step, c.in.T1 - 0.7 * step, BadR8()})
+      for (const int nMaps : {2, 4}) ExpectSameBitsAsEachPointAlone(c, t, x, theta, r, nMaps, maps, what);
   }
+}
+
+// The cubes and maps are laid out by all threads, each its own share of the
+// nodes: bad values only in the last nodes (the top level of the cubes, the
+// last map time) are still looked for, with one thread or several.
+TEST(VolumeTrace, BadValuesInTheLastThreadsShareAreFoundWithAnyThreadCount) {
+  TraceCase c(9, 7, 5, 4, 0.0f);
+  for (int n = 1; n <= c.nTim; ++n)
+    for (int j = 1; j <= c.nLat; ++j)
+      for (int l = 1; l <= c.nLng; ++l) {
+        c.DVFACT(l, j, c.nRad, n) = BadR4();
+        c.VMAP(l, j, c.nTim) = BadR4();
+      }
+  const float B = c.XCBE(1, 1), E = c.XCBE(2, 1);
+  std::vector<float> x, theta, r;
+  for (int i = 0; i < 17; ++i) x.push_back(E - 0.0625f * static_cast<float>(i) * (E - B));
+  for (int i = 0; i < 13; ++i) theta.push_back(-90.0f + 15.0f * static_cast<float>(i));
+  for (int i = 0; i < 9; ++i) r.push_back(0.1f + 0.05f * static_cast<float>(i));
+  const float* maps[2] = {c.DMAP.data(), c.VMAP.data()};
+  const int saved = omp_get_max_threads();
+  for (const int threads : {1, 2, 3}) {
+    omp_set_num_threads(threads);
+    for (const double t : {c.in.T1 + 2.5, c.in.T2 - 1.5})
+      ExpectSameBitsAsEachPointAlone(c, t, x, theta, r, 2, maps, std::to_string(threads) + " threads");
+  }
+  omp_set_num_threads(saved);
 }
 
 }  // namespace
