@@ -177,10 +177,15 @@ void FLINTn(int nDim, const int* N, int nF, const float* const* F, const float* 
   Flint<float>(nDim, N, nF, F, P, Tol, BadR4(), Out);
 }
 
-float FLINT1(int n, const float* F, std::ptrdiff_t stride, float P, float Tol) {
-  if (n < 1) return BadR4();
-  if (n == 1) return F[0];
-  if (!(P >= 0.0f && P <= static_cast<float>(n + 1))) return BadR4();
+LineCell FLINT1Cell(int n, float P, float Tol) {
+  LineCell c;
+  if (n < 1) return c;
+  if (n == 1) {
+    c.i0 = 0;
+    c.single = true;
+    return c;
+  }
+  if (!(P >= 0.0f && P <= static_cast<float>(n + 1))) return c;
   int i = static_cast<int>(P);
   if (i < 1) i = 1;
   if (i > n - 1) i = n - 1;
@@ -190,15 +195,14 @@ float FLINT1(int n, const float* F, std::ptrdiff_t stride, float P, float Tol) {
   } else if (std::abs(f - 1.0f) < Tol) {
     f = 1.0f;
   }
-  const float w[2] = {1.0f - f, f};
-  float sum = 0.0f;
-  for (int c = 0; c < 2; ++c) {
-    if (w[c] == 0.0f) continue;
-    const float v = F[(i - 1 + c) * stride];
-    if (IsBad(v)) return BadR4();
-    sum += w[c] * v;
-  }
-  return sum;
+  c.i0 = i - 1;
+  c.w0 = 1.0f - f;
+  c.w1 = f;
+  return c;
+}
+
+float FLINT1(int n, const float* F, std::ptrdiff_t stride, float P, float Tol) {
+  return FLINT1At(FLINT1Cell(n, P, Tol), F, stride);
 }
 
 double FLINT8(int nDim, const int* N, const double* F, const double* P, double Tol) {

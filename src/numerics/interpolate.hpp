@@ -15,6 +15,8 @@
 #include <functional>
 #include <span>
 
+#include "numerics/bad_values.hpp"
+
 namespace scintomo {
 
 // Multilinear interpolation of the |nDim|-dimensional array F with sizes
@@ -40,6 +42,35 @@ void FLINTn(int nDim, const int* N, int nF, const float* const* F, const float* 
 // FLINT(-1, &n, ...) of the n values F[0], F[stride], ... at P: one
 // dimension with bad values, for rows and series read in place.
 float FLINT1(int n, const float* F, std::ptrdiff_t stride, float P, float Tol);
+
+// The cell FLINT1 reads at the position P on a line of n values: the lower
+// node (0-based) and the two weights, a fraction within Tol of a node snapped
+// onto it. Found once, it serves every line of the same n and P.
+struct LineCell {
+  int i0 = -1;          // lower node; -1: no value (n < 1, or P outside [0, n + 1])
+  bool single = false;  // a line of one value: that value, whatever it is
+  float w0 = 0.0f, w1 = 0.0f;
+};
+LineCell FLINT1Cell(int n, float P, float Tol);
+
+// FLINT1 of the line F[0], F[stride], ... read through its cell: the weighted
+// nodes added in order from +0; a bad node of non-zero weight gives the bad value.
+inline float FLINT1At(const LineCell& c, const float* F, std::ptrdiff_t stride) {
+  if (c.i0 < 0) return BadR4();
+  if (c.single) return F[0];
+  float sum = 0.0f;
+  if (c.w0 != 0.0f) {
+    const float v = F[c.i0 * stride];
+    if (IsBad(v)) return BadR4();
+    sum += c.w0 * v;
+  }
+  if (c.w1 != 0.0f) {
+    const float v = F[(c.i0 + 1) * stride];
+    if (IsBad(v)) return BadR4();
+    sum += c.w1 * v;
+  }
+  return sum;
+}
 
 // Double-precision twin of FLINT (used on the Carrington start-date table).
 double FLINT8(int nDim, const int* N, const double* F, const double* P, double Tol);

@@ -2,6 +2,7 @@
 // across rotations and from the other map times.
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "numerics/bad_values.hpp"
@@ -71,6 +72,95 @@ bool EveryRotationWeighs(float XCbeg, float XCend, int nLng, float Width) {
   return true;
 }
 
+// The rotations of a map and the weight of the same longitude k rotations away.
+struct RotationWeights {
+  int R = 0, P = 0;  // rotations in the map, grid steps per rotation
+  int kMax = 0;
+  float weight[64] = {};
+  RotationWeights(float XCbeg, float XCend, int nLng, float Width) {
+    Rotations(XCbeg, XCend, nLng, R, P);
+    kMax = R < 64 ? R : 63;
+    for (int k = 1; k <= kMax; ++k) weight[k] = RotationWeight(k, P, Width);
+  }
+};
+
+// FillMapL at point (l, j): a bad point (modes 0 and 1) takes the weighted
+// mean of the same longitude in the other rotations, a valid one (modes 1
+// and 2) is averaged with them; mode 0 leaves valid points, mode 2 bad ones.
+void FillFromRotations(int Mode, const RotationWeights& r, int nLng, const View<float, 2>& Map, int l, int j) {
+  const float t = Map(l, j);
+  const bool bad = IsBad(t);
+  if (Mode == 2 && bad) return;
+  if (Mode == 0 && !bad) return;
+  float sumW = 0.0f;
+  float sumWV = 0.0f;
+  for (int k = 1; k <= r.kMax; ++k) {
+    for (int side = -1; side <= 1; side += 2) {
+      const int lk = l + side * k * r.P;
+      if (lk < 1 || lk > nLng) continue;
+      const float v = Map(lk, j);
+      if (IsBad(v)) continue;
+      const float w = Mode == 2 ? 1.0f : r.weight[k];
+      sumW += w;
+      sumWV += w * v;
+    }
+  }
+  if (bad) {
+    if (sumW > 0.0f) Map(l, j) = sumWV / sumW;
+  } else {
+    Map(l, j) = (t + sumWV) / (1.0f + sumW);
+  }
+}
+
+// The rotations' pass (mode 0) over row j of a map whose rows were settled
+// by a pass and whose point l was filled since: every set of longitudes a
+// whole number of rotations apart was then all valid or all bad, so only
+// the set of l can change. Its points are visited in the pass's order.
+void FillSameLongitudes(const RotationWeights& r, int nLng, const View<float, 2>& Map, int l, int j) {
+  for (int lk = (l - 1) % r.P + 1; lk <= nLng; lk += r.P) FillFromRotations(0, r, nLng, Map, lk, j);
+}
+
+// The other map times that weigh in filling map n from them, in time order,
+// and where each longitude of map n lies on each of their rows.
+struct OtherTimes {
+  std::vector<int> maps;        // map times m != n of non-zero weight
+  std::vector<float> weights;   // their weights
+  std::vector<LineCell> cells;  // cells[k * nLng + l - 1]: longitude l of map n on map maps[k]
+  int nLng = 0;
+};
+
+OtherTimes OtherTimesOf(int n, View<const float, 2> XCBE, int nLng, int nT, const std::vector<float>& timeWeight) {
+  OtherTimes o;
+  o.nLng = nLng;
+  for (int m = 1; m <= nT; ++m) {
+    const float w = timeWeight[static_cast<std::size_t>(m - n + nT)];
+    if (m == n || w == 0.0f) continue;
+    o.maps.push_back(m);
+    o.weights.push_back(w);
+    for (int l = 1; l <= nLng; ++l)
+      o.cells.push_back(FLINT1Cell(nLng, LngIndex(LngXC(l, XCBE, n, nLng), XCBE, m, nLng), 2.0e-5f));
+  }
+  return o;
+}
+
+// The mean of the same Carrington variable (longitude l of the map being
+// filled) on row j of the other maps, weighted by their distance in time;
+// false when none of them has a value there.
+bool TimeWeightedMean(const OtherTimes& o, View<float, 3> Map, int l, int j, float& mean) {
+  float sumW = 0.0f;
+  float sumWV = 0.0f;
+  for (std::size_t k = 0; k < o.maps.size(); ++k) {
+    const float v = FLINT1At(o.cells[k * static_cast<std::size_t>(o.nLng) + static_cast<std::size_t>(l - 1)],
+                             Map.at(1, j, o.maps[k]), 1);
+    if (IsBad(v)) continue;
+    sumW += o.weights[k];
+    sumWV += o.weights[k] * v;
+  }
+  if (!(sumW > 0.0f)) return false;
+  mean = sumWV / sumW;
+  return true;
+}
+
 }  // namespace
 
 void FillMapL(int Mode, float XCbeg, float XCend, int nLng, int nLat, float Width,
@@ -80,40 +170,10 @@ void FillMapL(int Mode, float XCbeg, float XCend, int nLng, int nLat, float Widt
     FillPoleRows(Mode, nLng, nLat, Map);
     return;
   }
-  int R = 0, P = 0;
-  Rotations(XCbeg, XCend, nLng, R, P);
-  if (P < 1) return;
-  // Weights of the same longitude k rotations away.
-  float weight[64];
-  const int kMax = R < 64 ? R : 63;
-  for (int k = 1; k <= kMax; ++k) weight[k] = RotationWeight(k, P, Width);
-
-  for (int l = 1; l <= nLng; ++l) {
-    for (int j = 1; j <= nLat; ++j) {
-      const float t = Map(l, j);
-      const bool bad = IsBad(t);
-      if (Mode == 2 && bad) continue;
-      if (Mode == 0 && !bad) continue;
-      float sumW = 0.0f;
-      float sumWV = 0.0f;
-      for (int k = 1; k <= kMax; ++k) {
-        for (int side = -1; side <= 1; side += 2) {
-          const int lk = l + side * k * P;
-          if (lk < 1 || lk > nLng) continue;
-          const float v = Map(lk, j);
-          if (IsBad(v)) continue;
-          const float w = Mode == 2 ? 1.0f : weight[k];
-          sumW += w;
-          sumWV += w * v;
-        }
-      }
-      if (bad) {
-        if (sumW > 0.0f) Map(l, j) = sumWV / sumW;
-      } else {
-        Map(l, j) = (t + sumWV) / (1.0f + sumW);
-      }
-    }
-  }
+  const RotationWeights r(XCbeg, XCend, nLng, Width);
+  if (r.P < 1) return;
+  for (int l = 1; l <= nLng; ++l)
+    for (int j = 1; j <= nLat; ++j) FillFromRotations(Mode, r, nLng, Map, l, j);
 }
 
 void FillMaptn(int Time, View<const float, 2> XCBE, int nLng, int nLat, int nT, float Const,
@@ -132,39 +192,30 @@ void FillMaptn(int Time, View<const float, 2> XCBE, int nLng, int nLat, int nT, 
     // The rotations fill a row independently of the others. When every other
     // rotation within reach has a weight, one pass leaves nothing more for a
     // second pass to fill, so after a point is filled from the other times
-    // only its own row needs the rotations again.
+    // only its own longitudes in the other rotations need the rotations again.
     const bool rowsSettle = EveryRotationWeighs(XCBE(1, n), XCBE(2, n), nLng, g);
+    const RotationWeights rotations(XCBE(1, n), XCBE(2, n), nLng, g);
     bool changed = true;  // the map changed since the rotations last filled it
-    int changedRow = 0;   // the one row that changed (0: any row may have)
+    int changedRow = 0;   // the row of the one point that changed (0: any point may have)
+    int changedLng = 0;   // and its longitude
+    std::optional<OtherTimes> others;  // found when the first point needs them
     for (int j = 1; j <= nLat; ++j) {
       for (int l = 1; l <= nLng; ++l) {
         if (!IsBad(map(l, j))) continue;
         if (changed) {
           if (changedRow > 0 && rowsSettle)
-            FillMapL(0, XCBE(1, n), XCBE(2, n), nLng, 1, g, View<float, 2>(&map(1, changedRow), {nLng, 1}));
+            FillSameLongitudes(rotations, nLng, map, changedLng, changedRow);
           else
             FillMapL(0, XCBE(1, n), XCBE(2, n), nLng, nLat, g, map);
           changed = false;
           if (!IsBad(map(l, j))) continue;
         }
-        // The same Carrington variable in every other map, weighted by the
-        // distance in time.
-        const float xc = LngXC(l, XCBE, n, nLng);
-        float sumW = 0.0f;
-        float sumWV = 0.0f;
-        for (int m = 1; m <= nT; ++m) {
-          if (m == n) continue;
-          const float w = timeWeight[static_cast<std::size_t>(m - n + nT)];
-          if (w == 0.0f) continue;
-          const float v = FLINT1(nLng, Map.at(1, j, m), 1, LngIndex(xc, XCBE, m, nLng), 2.0e-5f);
-          if (IsBad(v)) continue;
-          sumW += w;
-          sumWV += w * v;
-        }
-        if (sumW > 0.0f) {
-          map(l, j) = sumWV / sumW;
+        if (!others) others = OtherTimesOf(n, XCBE, nLng, nT, timeWeight);
+        if (float mean = 0.0f; TimeWeightedMean(*others, Map, l, j, mean)) {
+          map(l, j) = mean;
           changed = true;
           changedRow = j;
+          changedLng = l;
         }
       }
     }

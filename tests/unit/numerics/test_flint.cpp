@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -53,6 +55,26 @@ TEST_F(Flint1D, NodeBesideBadValueAndBadHandling) {
   EXPECT_EQ(At(-1, 2.0f + 1.0e-4f), BadR4());
   // Without tolerance the node still has exact weights when P is exact.
   EXPECT_EQ(At(-1, 4.0f, 0.0f), 40.0f);
+}
+
+TEST_F(Flint1D, LineReadsGiveTheBitsOfFlintWithBadValues) {
+  // The same values every third place, as a row read in place.
+  std::array<float, 15> strided{};
+  for (std::size_t i = 0; i < f.size(); ++i) strided[3 * i] = f[i];
+  const float positions[] = {0.0f, 0.5f, 1.0f, 1.0f + 1.5e-5f, 1.5f, 2.0f - 1.9e-5f, 2.0f, 2.5f, 3.0f,
+                             4.0f - 1.5e-5f, 4.25f, 5.0f, 5.5f, 6.0f, 6.001f, -0.01f,
+                             std::numeric_limits<float>::quiet_NaN()};
+  for (const float p : positions) {
+    const float expected = At(-1, p);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(FLINT1(n, strided.data(), 3, p, kTol)),
+              std::bit_cast<std::uint32_t>(expected)) << "P = " << p;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(FLINT1At(FLINT1Cell(n, p, kTol), f.data(), 1)),
+              std::bit_cast<std::uint32_t>(expected)) << "P = " << p;
+  }
+  // A line of one value is that value wherever it is read; no line has none.
+  const float one = -0.0f;
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(FLINT1(1, &one, 1, 7.0f, kTol)), std::bit_cast<std::uint32_t>(one));
+  EXPECT_EQ(FLINT1(0, f.data(), 1, 1.0f, kTol), BadR4());
 }
 
 TEST(Flint, SnappingMakesNodeValuesExact) {

@@ -2,6 +2,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <random>
 #include <string>
@@ -10,7 +12,9 @@
 #include "report/say.hpp"
 #include "numerics/array_view.hpp"
 #include "numerics/bad_values.hpp"
+#include "numerics/interpolate.hpp"
 #include "tomography/fill.hpp"
+#include "tomography/grid.hpp"
 #include "tomography/time_smooth.hpp"
 
 namespace scintomo {
@@ -237,6 +241,86 @@ TEST(FillMaptn, HolesTakeTheTimeWeightedMeanOfTheOtherMaps) {
   const float w1 = std::exp(-1.0f), w2 = std::exp(-4.0f);
   EXPECT_FLOAT_EQ(s.map(4, 2, 3), (w2 * 100.0f + w1 * 400.0f) / (w1 + w2));
   for (int l = 1; l <= s.nLng; ++l) ASSERT_TRUE(IsBad(s.map(l, 2, 2)));  // only map 3 chosen
+}
+
+// FillMaptn at its plainest: map by map, point by point; before a bad point
+// is looked at, any change since the last pass gets the rotations' pass over
+// the whole map, and a point still bad takes the time-weighted mean of the
+// same Carrington variable in the other maps.
+void FillMaptnSweepingWholeMaps(int Time, View<const float, 2> XCBE, int nLng, int nLat, int nT, float Const,
+                                View<float, 3> Map) {
+  const float span = XCBE(2, 1) - XCBE(1, 1);
+  const float g = span != 0.0f ? static_cast<float>(nLng) / span : 0.0f;
+  const int nFirst = Time >= 1 && Time <= nT ? Time : 1;
+  const int nLast = Time >= 1 && Time <= nT ? Time : nT;
+  for (int n = nFirst; n <= nLast; ++n) {
+    View<float, 2> map(Map.at(1, 1, n), {nLng, nLat});
+    bool changed = true;
+    for (int j = 1; j <= nLat; ++j)
+      for (int l = 1; l <= nLng; ++l) {
+        if (!IsBad(map(l, j))) continue;
+        if (changed) {
+          FillMapL(0, XCBE(1, n), XCBE(2, n), nLng, nLat, g, map);
+          changed = false;
+          if (!IsBad(map(l, j))) continue;
+        }
+        const float xc = LngXC(l, XCBE, n, nLng);
+        float sumW = 0.0f, sumWV = 0.0f;
+        for (int m = 1; m <= nT; ++m) {
+          const float x = static_cast<float>(m - n) / Const;
+          const float w = Const > 0.0f && x * x <= 50.0f ? std::exp(-(x * x)) : 0.0f;
+          if (m == n || w == 0.0f) continue;
+          const float v = FLINT1(nLng, Map.at(1, j, m), 1, LngIndex(xc, XCBE, m, nLng), 2.0e-5f);
+          if (IsBad(v)) continue;
+          sumW += w;
+          sumWV += w * v;
+        }
+        if (sumW > 0.0f) {
+          map(l, j) = sumWV / sumW;
+          changed = true;
+        }
+      }
+  }
+}
+
+TEST(FillMaptn, SameBitsAsSweepingTheWholeMapAfterEveryFill) {
+  struct Case {
+    const char* what;
+    int nLng, nLat, nT;
+    float rotations;  // map span in Carrington rotations
+    float Const, holes;
+    int Time;
+  };
+  const Case cases[] = {
+      {"the run's shape: 3 rotations of 36 steps, mostly holes", 109, 7, 9, 3.0f, 2.0f, 0.9f, 0},
+      {"2 rotations of 5 steps and one step left over", 11, 5, 6, 2.05f, 1.5f, 0.7f, 0},
+      {"one rotation: no counterparts in longitude", 37, 4, 5, 1.0f, 1.0f, 0.5f, 4},
+      {"8 rotations, the far ones without weight", 96, 3, 4, 8.0f, 3.0f, 0.95f, 0},
+      {"no time weights", 36, 3, 4, 3.0f, 0.0f, 0.8f, 0},
+      {"one map chosen, every other map mostly empty", 72, 6, 5, 3.0f, 0.7f, 0.98f, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Grid<float, 2> XCBE({2, c.nT});
+    for (int n = 1; n <= c.nT; ++n) {
+      XCBE(1, n) = 2070.0f + 0.13f * static_cast<float>(n);
+      XCBE(2, n) = XCBE(1, n) + c.rotations;
+    }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    Grid<float, 3> map({c.nLng, c.nLat, c.nT});
+    for (float& v : map.flat()) v = u(rng) < c.holes ? kBad : 300.0f + 500.0f * u(rng);
+    Grid<float, 3> expected = map;
+    FillMaptn(c.Time, XCBE, c.nLng, c.nLat, c.nT, c.Const, map);
+    FillMaptnSweepingWholeMaps(c.Time, XCBE, c.nLng, c.nLat, c.nT, c.Const, expected);
+    int filled = 0;
+    for (std::size_t i = 0; i < map.flat().size(); ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(map.flat()[i]), std::bit_cast<std::uint32_t>(expected.flat()[i]))
+          << "value " << i;
+      filled += !IsBad(map.flat()[i]);
+    }
+    EXPECT_GT(filled, 0);
+  }
 }
 
 TEST(FillWholeT, EmptyMapsAreReportedAndRefilled) {
