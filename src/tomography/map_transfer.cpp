@@ -43,23 +43,24 @@ void TransferMaps(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, d
     return;
   }
   const std::ptrdiff_t nPlane = static_cast<std::ptrdiff_t>(nLng) * nLat;
-  // Position of every target time in the source series.
-  std::vector<float> timeAt(static_cast<std::size_t>(nTt) + 1);
+  // The cell of every target time in the source series.
+  std::vector<LineCell> timeAt(static_cast<std::size_t>(nTt) + 1);
   for (int n = 1; n <= nTt; ++n)
-    timeAt[n] = static_cast<float>(TimeIndex(NodeTime(n, T1t, T2t, nTt), T1s, T2s, nTs));
-  // Hole filling: weights of the source maps, and the position of the
-  // Carrington variable of every target longitude in the source map s, read
-  // over the longitude range of the target map nearest in time to s.
+    timeAt[n] = FLINT1Cell(nTs, static_cast<float>(TimeIndex(NodeTime(n, T1t, T2t, nTt), T1s, T2s, nTs)), kTol);
+  // Hole filling: weights of the source maps, and the cell of the Carrington
+  // variable of every target longitude in the source map s, read over the
+  // longitude range of the target map nearest in time to s.
   std::vector<float> weight;
-  std::vector<float> lngAt;
+  std::vector<LineCell> lngAt;
   if (Mode > 0) {
     weight = HoleWeights(Mode, T1t, T2t, T1s, T2s, nTs, nTt, Const);
     lngAt.resize(static_cast<std::size_t>(nTt) * nTs * nLng);
     for (int n = 1; n <= nTt; ++n)
       for (int s = 1; s <= nTs; ++s) {
         const int nn = NearestTimeIndex(NodeTime(s, T1s, T2s, nTs), T1t, T2t, nTt);
-        float* p = lngAt.data() + (static_cast<std::size_t>(n - 1) * nTs + (s - 1)) * nLng;
-        for (int l = 1; l <= nLng; ++l) p[l - 1] = LngIndex(LngXC(l, XCBE, n, nLng), XCBE, nn, nLng);
+        LineCell* c = lngAt.data() + (static_cast<std::size_t>(n - 1) * nTs + (s - 1)) * nLng;
+        for (int l = 1; l <= nLng; ++l)
+          c[l - 1] = FLINT1Cell(nLng, LngIndex(LngXC(l, XCBE, n, nLng), XCBE, nn, nLng), kTol);
       }
   }
 
@@ -70,7 +71,7 @@ void TransferMaps(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, d
     // 1. Linear interpolation of every point's time series at the target times.
     for (int l = 1; l <= nLng; ++l) {
       const float* series = &Source(l, j, 1);
-      for (int n = 1; n <= nTt; ++n) Target(l, j, n) = FLINT1(nTs, series, nPlane, timeAt[n], kTol);
+      for (int n = 1; n <= nTt; ++n) Target(l, j, n) = FLINT1At(timeAt[n], series, nPlane);
     }
     if (Mode <= 0) continue;
 
@@ -83,8 +84,8 @@ void TransferMaps(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, d
         float sumW = 0.0f, sumWV = 0.0f;
         for (int s = 1; s <= nTs; ++s) {
           if (w[s - 1] == 0.0f) continue;
-          const float p = lngAt[(static_cast<std::size_t>(n - 1) * nTs + (s - 1)) * nLng + (l - 1)];
-          const float v = FLINT1(nLng, &Source(1, j, s), 1, p, kTol);
+          const LineCell& c = lngAt[(static_cast<std::size_t>(n - 1) * nTs + (s - 1)) * nLng + (l - 1)];
+          const float v = FLINT1At(c, &Source(1, j, s), 1);
           if (IsBad(v)) continue;
           sumW += w[s - 1];
           sumWV += w[s - 1] * v;
