@@ -15,6 +15,7 @@
 #include "numerics/bad_values.hpp"
 #include "numerics/interpolate.hpp"
 #include "tomography/fill.hpp"
+#include "tomography/row_windows.hpp"
 
 namespace scintomo {
 namespace {
@@ -161,27 +162,6 @@ class SphereCache {
   bool wholeOld_ = false;
 };
 
-// For every point l0 of a row of n points, the weighted sums of the 2 L + 1
-// values (and validities) v[l0 .. l0 + 2 L] with the weights w[0 .. 2 L],
-// each added in the order of the weights.
-#if defined(__x86_64__) && !defined(__clang__)
-[[gnu::target_clones("avx2", "default")]]  // four double lanes where the processor has them; same bits
-#endif
-void SumRowWindows(const float* w, int L, const float* v, const float* ok, int n, double* sumV,
-                   double* sumW) {
-  std::fill(sumV, sumV + n, 0.0);
-  std::fill(sumW, sumW + n, 0.0);
-  for (int i = 0; i <= 2 * L; ++i) {
-    const double wi = w[i];
-    const float* vi = v + i;
-    const float* oki = ok + i;
-    for (int l0 = 0; l0 < n; ++l0) {
-      sumV[l0] += wi * vi[l0];
-      sumW[l0] += wi * oki[l0];
-    }
-  }
-}
-
 SphereCache& TheSphereCache() {
   static SphereCache cache;
   return cache;
@@ -222,16 +202,16 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
   // Every row of every level, extended cyclically by pad points at both ends,
   // as values (0 at holes) and as validity (1 or 0), so the weighted sums run
   // over contiguous memory without tests.
-  std::vector<float> value(static_cast<std::size_t>(rowLen) * nLat * nLev);
-  std::vector<float> valid(value.size());
+  std::vector<double> value(static_cast<std::size_t>(rowLen) * nLat * nLev);
+  std::vector<double> valid(value.size());
   for (int k = 1; k <= nLev; ++k) {
     for (int jj = 1; jj <= nLat; ++jj) {
       const float* row = map + (k - 1) * nPlane + static_cast<std::size_t>(jj - 1) * nLng;
       const std::size_t off = (static_cast<std::size_t>(k - 1) * nLat + (jj - 1)) * rowLen;
       for (int e = 0, l0 = ((-pad) % nLng + nLng) % nLng; e < rowLen; ++e, l0 = l0 + 1 == nLng ? 0 : l0 + 1) {
         const bool ok = !IsBad(row[l0]);
-        value[off + e] = ok ? row[l0] : 0.0f;
-        valid[off + e] = ok ? 1.0f : 0.0f;
+        value[off + e] = ok ? row[l0] : 0.0;
+        valid[off + e] = ok ? 1.0 : 0.0;
       }
     }
   }
@@ -282,8 +262,8 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
           }
           for (int l0 = 0; l0 < nLng; ++l0) {
             if (!wanted(l0)) continue;
-            const float* v = value.data() + off + pad + l0 - L;
-            const float* ok = valid.data() + off + pad + l0 - L;
+            const double* v = value.data() + off + pad + l0 - L;
+            const double* ok = valid.data() + off + pad + l0 - L;
             double sv = 0.0;
             double sw = 0.0;
             for (int i = 0; i <= 2 * L; ++i) {
