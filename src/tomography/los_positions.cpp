@@ -155,6 +155,7 @@ void MkPostd_in(XcbeView XCBE, double T1, double T2, int nDaysYr, float RRS, flo
   for (int i = 1; i <= nObs; ++i)
     for (int m = 1; m <= nPts; ++m)
       if (!TracePoint(g, los, m, i)) ++nWithoutSource;
+#pragma omp parallel for schedule(static) reduction(+ : nWithoutSource)
   for (int j = 1; j <= nIn; ++j)
     if (!TracePoint(g, insitu, 1, j)) ++nWithoutSource;
   if (nWithoutSource > 0)

@@ -54,6 +54,20 @@ struct UpdateArgs {
   float XCRANGE, CONR, CONT, ANDAY;
 };
 
+// Step 1: the work maps set to their starting values (the sums kept as bad
+// until their first addition, the others 0), the maps of the times on threads.
+void ResetWorkMaps(const UpdateArgs& a) {
+  const MapUpdateWork& w = a.w;
+  const std::size_t plane = static_cast<std::size_t>(a.nLng) * static_cast<std::size_t>(a.nLat);
+#pragma omp parallel for schedule(static)
+  for (int n = 1; n <= a.nT; ++n) {
+    for (auto* v : {&w.MAV, &w.AWTMAP, &w.WTSM, &w.ANMAP}) std::fill_n(v->at(1, 1, n), plane, BadR4());
+    for (auto* v : {&w.FIXM, &w.MEANF, &w.FIXM2}) std::fill_n(v->at(1, 1, n), plane, 0.0f);
+  }
+  std::fill(w.WTP.flat().begin(), w.WTP.flat().end(), 0.0f);
+  std::fill(w.WTP_IN.begin(), w.WTP_IN.end(), 0.0f);
+}
+
 // Step 2: the ratios of the observations in use onto their cells.
 int Accumulate(const UpdateArgs& a) {
   int removed = 0;
@@ -193,6 +207,22 @@ void Spread(const UpdateArgs& a) {
   }
 }
 
+// Step 7: a cell crossed too few times is left out; the new map is what is
+// kept. Every cell on its own: the maps of the times on threads.
+void Accept(const UpdateArgs& a) {
+  const MapUpdateWork& w = a.w;
+#pragma omp parallel for schedule(static)
+  for (int n = 1; n <= a.nT; ++n)
+    for (int j = 1; j <= a.nLat; ++j)
+      for (int l = 1; l <= a.nLng; ++l) {
+        const float count = w.ANMAP(l, j, n);
+        if (!(count >= a.ANLIMIT)) w.MAV(l, j, n) = BadR4();
+        const float wtsm = w.WTSM(l, j, n);
+        if (!IsBad(count) && wtsm != 0.0f && !IsBad(wtsm)) w.AWTMAP(l, j, n) = wtsm;
+        a.MAP(l, j, n) = w.MAV(l, j, n);
+      }
+}
+
 // Ends the run unless the arrays are laid out for the counts of the call.
 void CheckUpdateExtents(const UpdateArgs& a, const char* me) {
   const std::array<int, 3> cube{a.nLng, a.nLat, a.nT};
@@ -215,36 +245,25 @@ void UpdateMap(const UpdateArgs& a, const KindText& text) {
   const float mapsigPrevious = a.MAPSIG;
   const MapUpdateWork& w = a.w;
 
-  // 1. Work maps.
-  for (auto* v : {&w.MAV, &w.AWTMAP, &w.WTSM, &w.ANMAP})
-    std::fill(v->flat().begin(), v->flat().end(), BadR4());
-  for (auto* v : {&w.FIXM, &w.MEANF, &w.FIXM2}) std::fill(v->flat().begin(), v->flat().end(), 0.0f);
-  std::fill(w.WTP.flat().begin(), w.WTP.flat().end(), 0.0f);
-  std::fill(w.WTP_IN.begin(), w.WTP_IN.end(), 0.0f);
+  ResetWorkMaps(a);  // 1.
 
   const int removed = Accumulate(a);  // 2.
   SmoothCounts(a);                    // 3, 4.
   CellRatios(a);                      // 5.
   Spread(a);                          // 6.
 
-  // 7. Acceptance by crossing count, and the new map.
+  Accept(a);  // 7.
+
+  // 8. Convergence value: the mean spread of the cells kept, summed in cell order.
   int nValid = 0;
   float sumFixm2 = 0.0f;
   for (int n = 1; n <= a.nT; ++n)
     for (int j = 1; j <= a.nLat; ++j)
       for (int l = 1; l <= a.nLng; ++l) {
-        const float count = w.ANMAP(l, j, n);
-        if (!(count >= a.ANLIMIT)) w.MAV(l, j, n) = BadR4();
-        const float wtsm = w.WTSM(l, j, n);
-        if (!IsBad(count) && wtsm != 0.0f && !IsBad(wtsm)) w.AWTMAP(l, j, n) = wtsm;
-        if (!IsBad(w.MAV(l, j, n))) {
-          ++nValid;
-          sumFixm2 += w.FIXM2(l, j, n);
-        }
-        a.MAP(l, j, n) = w.MAV(l, j, n);
+        if (IsBad(w.MAV(l, j, n))) continue;
+        ++nValid;
+        sumFixm2 += w.FIXM2(l, j, n);
       }
-
-  // 8. Convergence value.
   a.MAPSIG = nValid > 0 ? sumFixm2 / static_cast<float>(nValid) : 0.0f;
 
   // 9. Report.
