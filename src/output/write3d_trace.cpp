@@ -11,6 +11,7 @@
 #include "time/carrington.hpp"
 #include "time/earth.hpp"
 #include "tomography/grid.hpp"
+#include "tomography/row_cells.hpp"
 
 namespace scintomo::write3d_detail {
 namespace {
@@ -71,61 +72,75 @@ bool Interleave(const float* const* from, std::size_t nodes, float* to) {
   return bad != 0;
 }
 
-// The two nodes around a fractional 1-based position p on an axis of n
-// nodes, as NodesAt finds them but kept in their two places, lower node
-// first: each with its weight and a mask that is zero where the weight is,
-// so that the sums can leave that corner out without a branch. An axis of
-// one node has it in the first place (weight 1) and does not count as live.
-struct NodePair {
-  bool valid = false, live = false;
-  std::ptrdiff_t offset[2] = {0, 0};  // node index times the axis's stride
-  float weight[2] = {0.0f, 0.0f};
-  std::uint32_t keep[2] = {0, 0};
+// Source points handled together: their cells are found for the whole block
+// first, each quantity in an array of its own, so that those loops run over
+// the points without branches and in vector instructions.
+constexpr int kBlock = 64;
+
+// The cells of a block of fractional 1-based positions on one axis of the
+// maps, as NodesAt finds them but with both nodes kept in their places: the
+// lower node (its index times the axis's stride) and the weights of the
+// lower and upper node, each with a mask that is zero where the weight is, so
+// that the sums leave that corner out without a branch; valid ~0 where the
+// position lies no more than a cell beyond the axis's ends. An axis of one
+// node has it as the lower node of every position (weight 1); step is the
+// offset from lower to upper node (0 on such an axis: the upper node is never
+// read).
+struct AxisCells {
+  std::int32_t step = 0;
+  bool live = false;  // more than one node
+  std::int32_t offset[kBlock];
+  float weight[2][kBlock];
+  std::uint32_t keep[2][kBlock], valid[kBlock];
 };
 
-[[gnu::always_inline]] inline NodePair PairAt(int n, float p, std::ptrdiff_t stride) {
-  NodePair a;
-  if (n < 1) return a;
-  a.valid = true;
-  if (n == 1) {
-    a.weight[0] = 1.0f;
-    a.keep[0] = ~0u;
-    return a;
+// The cells of positions p[0 .. m - 1] on an axis of n nodes.
+[[gnu::always_inline]] inline void LocateCells(int n, const float* p, int m, std::int32_t stride, AxisCells& a) {
+  a.live = n > 1;
+  a.step = a.live ? stride : 0;
+  if (!a.live) {
+    for (int i = 0; i < m; ++i) {
+      a.offset[i] = 0;
+      a.weight[0][i] = 1.0f, a.weight[1][i] = 0.0f;
+      a.keep[0][i] = ~0u, a.keep[1][i] = 0u;
+      a.valid[i] = n == 1 ? ~0u : 0u;
+    }
+    return;
   }
-  if (!(p >= 0.0f && p <= static_cast<float>(n + 1))) {  // also rejects NaN
-    a.valid = false;
-    return a;
+  const float top = static_cast<float>(n + 1);
+#pragma omp simd
+  for (int i = 0; i < m; ++i) {
+    const bool on = (p[i] >= 0.0f) & (p[i] <= top);  // false for NaN
+    const float q = on ? p[i] : 1.0f;                // only positions on the axis are converted
+    const int c = std::min(std::max(static_cast<int>(q), 1), n - 1);
+    const float f = traceback_detail::SnapFraction(q - static_cast<float>(c));
+    a.offset[i] = (c - 1) * stride;
+    a.weight[0][i] = 1.0f - f;
+    a.weight[1][i] = f;
+    a.keep[0][i] = a.weight[0][i] != 0.0f ? ~0u : 0u;
+    a.keep[1][i] = f != 0.0f ? ~0u : 0u;
+    a.valid[i] = on ? ~0u : 0u;
   }
-  const int i = std::clamp(static_cast<int>(p), 1, n - 1);
-  float f = p - static_cast<float>(i);
-  f = std::abs(f) < kTol ? 0.0f : std::abs(f - 1.0f) < kTol ? 1.0f : f;
-  a.live = true;
-  a.weight[0] = 1.0f - f;
-  a.weight[1] = f;
-  a.offset[0] = static_cast<std::ptrdiff_t>(i - 1) * stride;
-  a.offset[1] = static_cast<std::ptrdiff_t>(i) * stride;
-  a.keep[0] = a.weight[0] != 0.0f ? ~0u : 0u;
-  a.keep[1] = a.weight[1] != 0.0f ? ~0u : 0u;
-  return a;
 }
 
-// The multilinear values of the maps (Lanes values a node) at the cell of
-// the axes x, y, z (all valid, one of them live): FLINTn's sums of every
-// lane, the corners of non-zero weight taken with x fastest as FLINT counts
-// them, the weight of a corner (x weight * y weight) * z weight. A corner of
-// weight 0 adds an exact zero in place of its product, so that neither its
-// value nor a bad value there reaches the sums (the sums start at +0 and so
-// are never -0, and adding +0 leaves them as they are).
+// The multilinear values of the maps (Lanes values a node) at the cells of
+// point i on the axes x, y, z (all valid, one of them live): FLINTn's sums of
+// every lane, the corners of non-zero weight taken with x fastest as FLINT
+// counts them, the weight of a corner (x weight * y weight) * z weight. A
+// corner of weight 0 adds an exact zero in place of its product, so that
+// neither its value nor a bad value there reaches the sums (the sums start at
+// +0 and so are never -0, and adding +0 leaves them as they are).
 template <int Lanes, bool CheckBad>
-void PairSums(const NodePair& x, const NodePair& y, const NodePair& z, const float* packed, float* out) {
+void CellSums(const AxisCells& x, const AxisCells& y, const AxisCells& z, int i, const float* packed, float* out) {
   float sum[Lanes] = {};
   std::uint32_t bad[Lanes] = {};
+  const float* cell = packed + x.offset[i] + y.offset[i] + z.offset[i];
   for (int c = 0; c < 2; ++c) {
     for (int b = 0; b < 2; ++b) {
       for (int a = 0; a < 2; ++a) {
-        const float w = (x.weight[a] * y.weight[b]) * z.weight[c];
-        const std::uint32_t keep = x.keep[a] & y.keep[b] & z.keep[c];
-        const float* v = packed + x.offset[a] + y.offset[b] + z.offset[c];
+        const float w = (x.weight[a][i] * y.weight[b][i]) * z.weight[c][i];
+        const std::uint32_t keep = x.keep[a][i] & y.keep[b][i] & z.keep[c][i];
+        const float* v = cell + a * x.step + b * y.step + c * z.step;
         for (int f = 0; f < Lanes; ++f) {
           if constexpr (CheckBad) bad[f] |= keep & (std::bit_cast<std::uint32_t>(v[f]) == kBadBits ? ~0u : 0u);
           sum[f] += std::bit_cast<float>(std::bit_cast<std::uint32_t>(w * v[f]) & keep);
@@ -134,6 +149,82 @@ void PairSums(const NodePair& x, const NodePair& y, const NodePair& z, const flo
     }
   }
   for (int f = 0; f < Lanes; ++f) out[f] = bad[f] ? BadR4() : sum[f];
+}
+
+// The nearest node of a fractional index p on an axis of n nodes, as
+// NearestIndex gives it but without a branch: positions below the first node
+// (and NaN) go to 1, beyond the last to n, and p + 0.5 is positive in
+// between, where its truncation is its floor.
+inline int NearestNode(double p, int n) {
+  const double c = p >= 1.0 ? std::min(p, static_cast<double>(n)) : 1.0;
+  return static_cast<int>(c + 0.5);
+}
+
+// The source points are found for any x86-64 processor and for one with
+// AVX2 (eight single-precision lanes instead of four, blends and gathers),
+// the processor's own chosen when the program starts. AVX2 alone allows no
+// fused multiply-add, so both give the same bits.
+#if defined(__x86_64__) && !defined(__clang__)
+#define SCINTOMO_SOURCE_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define SCINTOMO_SOURCE_CLONES
+#endif
+
+// What the source points of a row of a volume depend on: the longitudes x of
+// the row's points at latitude theta and time t, the time bin's Carrington
+// range [B, E], the maps' grid (the Carrington range of map n in
+// xcbe[(n - 1) column ..], begin first) and time range [T1, T2].
+struct SourceFrame {
+  const float* x;
+  float theta, B, E;
+  double t, T1, T2;
+  int nLng, nLat, nTim;
+  const float* xcbe;
+  int column;
+};
+
+// A block of source points: the shifts of its points in, their cells on the
+// maps' axes out (ok ~0 where the shift and the source point are known).
+struct SourceBlock {
+  float shift[3][kBlock];
+  std::uint32_t ok[kBlock];
+  AxisCells lng, lat, time;
+};
+
+// The cells of the source points of the points 0 .. m - 1 of the block: each
+// point's source longitude (limited to [B, E]), latitude and time (limited
+// to [T1, T2]) as fractional indices of the maps' axes, the longitude in the
+// range of the map nearest in time, read in a loop of its own (a gather);
+// then their cells as the maps' strides place them.
+SCINTOMO_SOURCE_CLONES void LocateSources(const SourceFrame& f, int m, SourceBlock& b) {
+  float xs[kBlock], begin[kBlock], end[kBlock], lngAt[kBlock], latAt[kBlock], timeAt[kBlock];
+  int map[kBlock];
+  const float *shift0 = b.shift[0], *shift1 = b.shift[1], *shift2 = b.shift[2];
+  std::uint32_t* ok = b.ok;
+#pragma omp simd
+  for (int i = 0; i < m; ++i) {
+    const float s0 = shift0[i], s1 = shift1[i], s2 = shift2[i];
+    xs[i] = std::clamp(f.x[i] + s0, f.B, f.E);
+    const float ths = f.theta + s1;
+    const double ts = std::clamp(f.t + static_cast<double>(s2), f.T1, f.T2);
+    const bool bad = IsBad(s0) | IsBad(s1) | IsBad(s2) | IsBad(ts) | IsBad(xs[i]) | IsBad(ths);
+    ok[i] = bad ? 0u : ~0u;
+    const double tIndex = TimeIndex(ts, f.T1, f.T2, f.nTim);
+    map[i] = NearestNode(tIndex, f.nTim);
+    latAt[i] = LatIndex(ths, f.nLat);
+    timeAt[i] = IndexAsFloat(tIndex);
+  }
+  for (int i = 0; i < m; ++i) {
+    const float* range = f.xcbe + (map[i] - 1) * f.column;
+    begin[i] = range[0];
+    end[i] = range[1];
+  }
+#pragma omp simd
+  for (int i = 0; i < m; ++i) lngAt[i] = LngIndex(xs[i], begin[i], end[i], f.nLng);
+  const std::int32_t lngStride = PackedMaps::kLanes, latStride = lngStride * f.nLng, timeStride = latStride * f.nLat;
+  LocateCells(f.nLng, lngAt, m, lngStride, b.lng);
+  LocateCells(f.nLat, latAt, m, latStride, b.lat);
+  LocateCells(f.nTim, timeAt, m, timeStride, b.time);
 }
 
 // A corner of the cubes' latitude, level and time axes (fixed along a row of
@@ -256,40 +347,32 @@ void VolumeTrace::Row(int l, int k, int first, int count, Traced* out) const {
 }
 
 void VolumeTrace::Sources(int l, int first, int count, Traced* out) const {
-  constexpr int kBlock = 64;
-  const std::ptrdiff_t lngStride = kMapLanes, latStride = lngStride * in_.nLng, timeStride = latStride * in_.nLat;
-  const float theta = theta_[static_cast<std::size_t>(l)];
-  bool ok[kBlock];
-  float lngAt[kBlock], latAt[kBlock], timeAt[kBlock];
+  if (in_.nTim < 1) {  // no maps: every source value is unknown
+    for (int i = 0; i < count; ++i) std::fill(out[i].source, out[i].source + maps_.count(), BadR4());
+    return;
+  }
+  const SourceFrame frame{x_.data() + first, theta_[static_cast<std::size_t>(l)], B_, E_, t_, in_.T1, in_.T2,
+                          in_.nLng, in_.nLat, in_.nTim, &in_.XCBE(1, 1), in_.XCBE.extent(0)};
+  const bool singleNode = in_.nLng == 1 && in_.nLat == 1 && in_.nTim == 1;
+  SourceBlock block;
   for (int start = 0; start < count; start += kBlock) {
     const int m = std::min(kBlock, count - start);
     Traced* p = out + start;
-    // The source points' fractional indices on the maps' axes first, every
-    // point on its own (no branch depends on the previous point's result).
-    for (int i = 0; i < m; ++i) {
-      const float* s = p[i].s;
-      const float xs = std::clamp(x_[static_cast<std::size_t>(first + start + i)] + s[0], B_, E_);
-      const float ths = theta + s[1];
-      const double ts = std::clamp(t_ + static_cast<double>(s[2]), in_.T1, in_.T2);
-      ok[i] = !(IsBad(s[0]) || IsBad(s[1]) || IsBad(s[2]) || IsBad(ts) || IsBad(xs) || IsBad(ths));
-      const int n = NearestTimeIndex(ts, in_.T1, in_.T2, in_.nTim);  // the map whose range the longitudes follow
-      lngAt[i] = LngIndex(xs, in_.XCBE, n, in_.nLng);
-      latAt[i] = LatIndex(ths, in_.nLat);
-      timeAt[i] = IndexAsFloat(TimeIndex(ts, in_.T1, in_.T2, in_.nTim));
-    }
+    for (int i = 0; i < m; ++i)
+      for (int c = 0; c < 3; ++c) block.shift[c][i] = p[i].s[c];
+    SourceFrame f = frame;
+    f.x += start;
+    LocateSources(f, m, block);
     for (int i = 0; i < m; ++i) {
       float source[kMapLanes];
-      const NodePair lng = PairAt(in_.nLng, lngAt[i], lngStride);
-      const NodePair lat = PairAt(in_.nLat, latAt[i], latStride);
-      const NodePair time = PairAt(in_.nTim, timeAt[i], timeStride);
-      if (!ok[i] || !lng.valid || !lat.valid || !time.valid) {  // a bad shift: the source point is unknown
-        std::fill(source, source + kMapLanes, BadR4());
-      } else if (!lng.live && !lat.live && !time.live) {  // a single node: its values as they are
+      if ((block.ok[i] & block.lng.valid[i] & block.lat.valid[i] & block.time.valid[i]) == 0) {
+        std::fill(source, source + kMapLanes, BadR4());  // a bad shift: the source point is unknown
+      } else if (singleNode) {  // a single node: its values as they are
         std::copy(maps_.values(), maps_.values() + kMapLanes, source);
       } else if (maps_.hasBad()) {
-        PairSums<kMapLanes, true>(lng, lat, time, maps_.values(), source);
+        CellSums<kMapLanes, true>(block.lng, block.lat, block.time, i, maps_.values(), source);
       } else {
-        PairSums<kMapLanes, false>(lng, lat, time, maps_.values(), source);
+        CellSums<kMapLanes, false>(block.lng, block.lat, block.time, i, maps_.values(), source);
       }
       std::copy(source, source + maps_.count(), p[i].source);
     }
