@@ -58,24 +58,34 @@ void ComputeVolume(const SeriesInput& in, const PackedMaps& maps, Density densit
       const float q = (in.RRS / rk) * (in.RRS / rk);
       for (int l = 1; l <= in.nLat; ++l) {
         trace.Row(l - 1, k - 1, 0, in.nLng, row.data());
-        for (int n = 1; n <= in.nLng; ++n) {
-          const Traced& p = row[static_cast<std::size_t>(n - 1)];
-          const float v = Scaled(p.fV, p.source[1]);
+        // The row in every array, longitude the fastest index of each.
+        float* V = out.V3D.at(1, l, k);
+        float* D = out.D3D.at(1, l, k);
+        for (int n = 0; n < in.nLng; ++n) {
+          const Traced& p = row[static_cast<std::size_t>(n)];
           const float fD0 = Scaled(p.fD, p.source[0]);
           const float d = IsBad(fD0) || density == Density::Plain ? fD0 : fD0 * RRS2;
-          if (series != nullptr) {
-            series->XC3DT(1, n, l, k, m) = p.s[0];
-            series->XC3DT(2, n, l, k, m) = p.s[1];
-            series->XC3DT(3, n, l, k, m) = p.s[0];
-            series->V3DT(n, l, k, m) = v;
-            series->D3DT(n, l, k, m) = IsBad(fD0) ? fD0 : fD0 * q;
-          }
-          out.V3D(n, l, k) = v;
-          out.D3D(n, l, k) = farScaling && k >= 12 && !IsBad(d) ? d * 10.0f / static_cast<float>(k - 1) : d;
-          if (k == 1) {
-            out.DM(n, l) = d;
-            out.VM(n, l) = v;
-          }
+          V[n] = Scaled(p.fV, p.source[1]);
+          D[n] = farScaling && k >= 12 && !IsBad(d) ? d * 10.0f / static_cast<float>(k - 1) : d;
+        }
+        if (k == 1) {  // the source surface: no distance scaling there
+          std::copy(V, V + in.nLng, out.VM.at(1, l));
+          std::copy(D, D + in.nLng, out.DM.at(1, l));
+        }
+        if (series == nullptr) continue;
+        float* XC = series->XC3DT.at(1, 1, l, k, m);
+        const int shifts = series->XC3DT.extent(0);  // s1, s2, s1 of a point
+        float* VT = series->V3DT.at(1, l, k, m);
+        float* DT = series->D3DT.at(1, l, k, m);
+        for (int n = 0; n < in.nLng; ++n) {
+          const Traced& p = row[static_cast<std::size_t>(n)];
+          const float fD0 = Scaled(p.fD, p.source[0]);
+          float* s = XC + static_cast<std::ptrdiff_t>(n) * shifts;
+          s[0] = p.s[0];
+          s[1] = p.s[1];
+          s[2] = p.s[0];
+          VT[n] = V[n];
+          DT[n] = IsBad(fD0) ? fD0 : fD0 * q;
         }
       }
     }
