@@ -55,6 +55,7 @@ void TransferMaps(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, d
   if (Mode > 0) {
     weight = HoleWeights(Mode, T1t, T2t, T1s, T2s, nTs, nTt, Const);
     lngAt.resize(static_cast<std::size_t>(nTt) * nTs * nLng);
+#pragma omp parallel for schedule(static)
     for (int n = 1; n <= nTt; ++n)
       for (int s = 1; s <= nTs; ++s) {
         const int nn = NearestTimeIndex(NodeTime(s, T1s, T2s, nTs), T1t, T2t, nTt);
