@@ -35,9 +35,15 @@ constexpr int kBlock = 16;  // points whose sums stay in registers while the win
 #endif
 void SumRowWindows(const float* w, int L, const double* v, const double* ok, int n, double* sumV,
                    double* sumW) {
-  int l0 = 0;
-  for (; l0 + kBlock <= n; l0 += kBlock) SumBlock(w, L, v + l0, ok + l0, sumV + l0, sumW + l0);
-  for (; l0 < n; ++l0) {
+  if (n >= kBlock) {
+    int l0 = 0;
+    for (; l0 + kBlock <= n; l0 += kBlock) SumBlock(w, L, v + l0, ok + l0, sumV + l0, sumW + l0);
+    // The last points in a block of their own that overlaps the one before
+    // (a point's sums do not depend on the block it is summed in).
+    if (l0 < n) SumBlock(w, L, v + n - kBlock, ok + n - kBlock, sumV + n - kBlock, sumW + n - kBlock);
+    return;
+  }
+  for (int l0 = 0; l0 < n; ++l0) {
     double sv = 0.0, sw = 0.0;
     for (int i = 0; i <= 2 * L; ++i) {
       sv += w[i] * v[l0 + i];
