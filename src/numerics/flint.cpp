@@ -63,6 +63,38 @@ FlintCell<T> Cell(int ndim, const int* N, const T* P, T Tol) {
   return cell;
 }
 
+// The corners' weights and offsets tabled dimension by dimension, and their
+// sums for nF arrays: corner c takes the upper weight of dimension d where bit
+// d of c is set, and its weight is the product of its per-dimension weights
+// from the first dimension on, formed in the same order as the plain corner
+// loop of Flint forms it. Live > 0 fixes the number of live dimensions at
+// compile time, so that the loops unroll; 0 takes it from the cell.
+template <class T, int Live>
+void SumTabledCorners(const FlintCell<T>& cell, int nF, const T* const* F, bool skip_bad, T* sum, bool* isBad) {
+  const int live = Live > 0 ? Live : cell.live;
+  const std::uint32_t corners = std::uint32_t{1} << live;
+  T weight[kMaxTabledCorners];
+  std::ptrdiff_t offset[kMaxTabledCorners];
+  weight[0] = T(1);
+  offset[0] = cell.base;
+  for (int d = 0, n = 1; d < live; ++d, n *= 2) {
+    for (int c = 0; c < n; ++c) {
+      weight[c + n] = weight[c] * cell.w1[d];
+      offset[c + n] = offset[c] + cell.stride[d];
+      weight[c] = weight[c] * cell.w0[d];
+    }
+  }
+  for (std::uint32_t c = 0; c < corners; ++c) {
+    const T w = weight[c];
+    if (w == T(0)) continue;
+    for (int a = 0; a < nF; ++a) {
+      const T v = F[a][offset[c]];
+      if (skip_bad && IsBad(v)) isBad[a] = true;
+      sum[a] += w * v;
+    }
+  }
+}
+
 // Sum over the 2^n corners of the cell of the product of the per-dimension
 // weights times F at the corner, for nF arrays at once (Out[a] from F[a]);
 // each sum is formed exactly as for a single array.
@@ -86,31 +118,16 @@ void Flint(int nDim, const int* N, int nF, const T* const* F, const T* P, T Tol,
     isBad[a] = false;
   }
   const std::uint32_t corners = std::uint32_t{1} << cell.live;
+  if (cell.live == 3 || cell.live == 4) {  // the kernels' maps and volumes: unrolled
+    if (cell.live == 3)
+      SumTabledCorners<T, 3>(cell, nF, F, skip_bad, sum, isBad);
+    else
+      SumTabledCorners<T, 4>(cell, nF, F, skip_bad, sum, isBad);
+    for (int a = 0; a < nF; ++a) Out[a] = isBad[a] ? bad : sum[a];
+    return;
+  }
   if (corners >= kMinTabledCorners && corners <= kMaxTabledCorners) {
-    // The corners' weights and offsets tabled dimension by dimension: corner c
-    // takes the upper weight of dimension d where bit d of c is set, and its
-    // weight is the product of its per-dimension weights from the first
-    // dimension on, formed in the same order as the loop below forms it.
-    T weight[kMaxTabledCorners];
-    std::ptrdiff_t offset[kMaxTabledCorners];
-    weight[0] = T(1);
-    offset[0] = cell.base;
-    for (int d = 0, n = 1; d < cell.live; ++d, n *= 2) {
-      for (int c = 0; c < n; ++c) {
-        weight[c + n] = weight[c] * cell.w1[d];
-        offset[c + n] = offset[c] + cell.stride[d];
-        weight[c] = weight[c] * cell.w0[d];
-      }
-    }
-    for (std::uint32_t c = 0; c < corners; ++c) {
-      const T w = weight[c];
-      if (w == T(0)) continue;
-      for (int a = 0; a < nF; ++a) {
-        const T v = F[a][offset[c]];
-        if (skip_bad && IsBad(v)) isBad[a] = true;
-        sum[a] += w * v;
-      }
-    }
+    SumTabledCorners<T, 0>(cell, nF, F, skip_bad, sum, isBad);
     for (int a = 0; a < nF; ++a) Out[a] = isBad[a] ? bad : sum[a];
     return;
   }
