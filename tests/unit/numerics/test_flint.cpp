@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "report/say.hpp"
@@ -86,6 +88,72 @@ TEST(Flint, SnappingMakesNodeValuesExact) {
   EXPECT_GT(FLINT(1, &n, f.data(), &p, 0.0f), 1.0f);
   const float q = 2.0f - 1.0e-5f;
   EXPECT_EQ(FLINT(1, &n, f.data(), &q, kTol), 1.0e6f);
+}
+
+// FLINT with bad values by its rule written out: every corner of the cell in
+// order, its weight the product of its per-dimension weights from the first
+// dimension on, corners of weight 0 left unread.
+float ByTheCornerRule(const std::vector<int>& N, const std::vector<float>& F, const std::vector<float>& P) {
+  std::vector<std::ptrdiff_t> stride;
+  std::vector<float> w0, w1;
+  std::ptrdiff_t base = 0, step = 1;
+  for (std::size_t d = 0; d < N.size(); ++d) {
+    const int n = N[d];
+    if (n > 1) {
+      if (!(P[d] >= 0.0f && P[d] <= static_cast<float>(n + 1))) return BadR4();
+      const int i = std::min(std::max(static_cast<int>(P[d]), 1), n - 1);
+      float f = P[d] - static_cast<float>(i);
+      if (std::abs(f) < kTol) f = 0.0f;
+      else if (std::abs(f - 1.0f) < kTol) f = 1.0f;
+      stride.push_back(step);
+      w0.push_back(1.0f - f);
+      w1.push_back(f);
+      base += static_cast<std::ptrdiff_t>(i - 1) * step;
+    }
+    step *= n;
+  }
+  float sum = 0.0f;
+  for (unsigned c = 0; c < (1u << stride.size()); ++c) {
+    float w = 1.0f;
+    std::ptrdiff_t at = base;
+    for (std::size_t d = 0; d < stride.size(); ++d) {
+      const bool upper = (c >> d) & 1u;
+      w *= upper ? w1[d] : w0[d];
+      at += upper ? stride[d] : 0;
+    }
+    if (w == 0.0f) continue;
+    if (IsBad(F[static_cast<std::size_t>(at)])) return BadR4();
+    sum += w * F[static_cast<std::size_t>(at)];
+  }
+  return sum;
+}
+
+TEST(Flint, CornerSumsHaveTheBitsOfTheCornerRuleInEveryDimensionCount) {
+  const std::vector<std::vector<int>> grids = {
+      {7}, {7, 5}, {7, 5, 4}, {7, 5, 4, 6}, {5, 1, 4, 3, 4}, {3, 1, 4, 1, 5, 2}, {1, 6, 1}};
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (const auto& N : grids) {
+    SCOPED_TRACE(testing::Message() << N.size() << " dimensions");
+    std::size_t size = 1;
+    for (int n : N) size *= static_cast<std::size_t>(n);
+    std::vector<float> F(size);
+    for (float& v : F) v = u(rng) < 0.05f ? BadR4() : 300.0f + 500.0f * u(rng);
+    for (int k = 0; k < 2000; ++k) {
+      std::vector<float> P;
+      for (int n : N) {
+        const float r = u(rng);  // inside, on a node or within the tolerance of one, just outside
+        P.push_back(r < 0.2f   ? static_cast<float>(1 + static_cast<int>(u(rng) * static_cast<float>(n)))
+                    : r < 0.3f ? static_cast<float>(1 + static_cast<int>(u(rng) * static_cast<float>(n))) + 1.5e-5f
+                    : r < 0.35f ? static_cast<float>(n) + 1.001f
+                                : u(rng) * static_cast<float>(n + 1));
+      }
+      const int nDim = -static_cast<int>(N.size());
+      const float got = FLINT(nDim, N.data(), F.data(), P.data(), kTol);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(ByTheCornerRule(N, F, P)))
+          << "point " << k;
+    }
+  }
 }
 
 TEST(Flint, MultilinearOnAPlaneIsExact) {
