@@ -19,7 +19,6 @@ namespace scintomo {
 namespace {
 
 constexpr std::array<const char*, 3> kPrefixes = {"wsoo", "wson", "nson"};
-constexpr float kEps = 2.0e-5f;  // interpolation tolerance of FLINT
 
 // Header settings of a magnetic file: no iteration suffix, linear scaling
 // constants (0, 1, 0, 1), radial normalisation powers (2, 1), no time grid.
@@ -73,7 +72,7 @@ void FieldVolume(const Grid3& g, float B, float E, int m, float X, int nTb, cons
           const std::array<float, 3> P = {LngIndex(x + c1, B, E, g.nLng),
                                           static_cast<float>(j) + c2 * static_cast<float>(g.nLat - 1) / 180.0f,
                                           IsBad(tIndex) ? -1.0f : tIndex};
-          Br = FLINT(-3, N.data(), BR2DT.data(), P.data(), kEps);
+          Br = FLINT(-3, N.data(), BR2DT.data(), P.data(), kNodeTol);
         }
         if (IsBad(Br) || IsBad(V) || !(V > 0.0f)) {
           BR3D(i, j, k) = BT3D(i, j, k) = BadR4();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "numerics/interpolate.hpp"
 #include "time/carrington.hpp"
 #include "time/earth.hpp"
 #include "tomography/grid.hpp"
@@ -16,7 +17,6 @@
 namespace scintomo::write3d_detail {
 namespace {
 
-constexpr float kTol = 2.0e-5f;  // a fraction this close to a node is the node
 constexpr std::uint32_t kBadBits = std::bit_cast<std::uint32_t>(BadR4());  // the one float equal to BadR4()
 
 // A fractional index as single precision; values far outside any grid are
@@ -35,9 +35,9 @@ float IndexAsFloat(double p) { return static_cast<float>(std::clamp(p, -1.0e30, 
   if (!(p >= 0.0f && p <= static_cast<float>(n + 1))) return a;  // also rejects NaN
   const int i = std::clamp(static_cast<int>(p), 1, n - 1);
   float f = p - static_cast<float>(i);
-  if (std::abs(f) < kTol) {
+  if (std::abs(f) < kNodeTol) {
     f = 0.0f;
-  } else if (std::abs(f - 1.0f) < kTol) {
+  } else if (std::abs(f - 1.0f) < kNodeTol) {
     f = 1.0f;
   }
   a.live = true;

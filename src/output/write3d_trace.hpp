@@ -13,9 +13,9 @@
 // What depends only on the volume's grid is found once per volume: the time
 // nodes of the cubes, and along each axis of the volume the cube nodes that
 // carry weight and their weights. The values of the cubes at those time nodes
-// and of the maps are laid side by side, node by node, so that a corner's
-// values are read and summed together (each sum on its own, in FLINT's
-// order). A point then only sums its corners.
+// (once per volume) and of the maps (once per series) are laid side by side,
+// node by node, so that a corner's values are read and summed together (each
+// sum on its own, in FLINT's order). A point then only sums its corners.
 #pragma once
 
 #include <cstddef>

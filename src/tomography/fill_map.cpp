@@ -138,7 +138,7 @@ OtherTimes OtherTimesOf(int n, View<const float, 2> XCBE, int nLng, int nT, cons
     o.maps.push_back(m);
     o.weights.push_back(w);
     for (int l = 1; l <= nLng; ++l)
-      o.cells.push_back(FLINT1Cell(nLng, LngIndex(LngXC(l, XCBE, n, nLng), XCBE, m, nLng), 2.0e-5f));
+      o.cells.push_back(FLINT1Cell(nLng, LngIndex(LngXC(l, XCBE, n, nLng), XCBE, m, nLng), kNodeTol));
   }
   return o;
 }

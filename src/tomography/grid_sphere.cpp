@@ -323,7 +323,7 @@ float GaussLookup(float a, float b) {
   if (aa > 10.0f || bb > 10.0f) return 0.0f;
   const int N[2] = {kN, kN};
   const float P[2] = {aa / kStep + 1.0f, bb / kStep + 1.0f};
-  return FLINT(2, N, table.data(), P, 2.0e-5f);
+  return FLINT(2, N, table.data(), P, kNodeTol);
 }
 
 }  // namespace scintomo

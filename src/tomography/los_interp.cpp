@@ -12,7 +12,6 @@
 namespace scintomo {
 namespace {
 
-constexpr float kTol = 2.0e-5f;
 constexpr int kMaxCubes = 16;  // arrays FLINTn reads at once
 constexpr int kPointsWorthThreads = 2000;  // fewer points cost less than waking the threads
 
@@ -33,7 +32,7 @@ void Get4DValsAt(int nCubes, const float* const* Cubes, XcbeView XCBE, double T1
   const int N[4] = {nLng, nLat, nRad, nT};
   const float P[4] = {LngIndex(XC, XCBE, n, nLng), LatIndex(Lat, nLat), LevelIndex(R, RRS, dR),
                       IndexAsFloat(TimeIndex(T, T1, T2, nT))};
-  FLINTn(-4, N, nCubes, Cubes, P, kTol, Out);
+  FLINTn(-4, N, nCubes, Cubes, P, kNodeTol, Out);
 }
 
 void Get4DValAt(int nComp, XcbeView XCBE, double T1, double T2, float RRS, float dR, int nLng,
@@ -80,7 +79,7 @@ void Get3DTValsAt(int nMaps, const float* const* Maps, XcbeView XCBE, double T1,
   const int N[3] = {nLng, nLat, nT};
   const float P[3] = {LngIndex(XC, XCBE, n, nLng), LatIndex(Lat, nLat),
                       IndexAsFloat(TimeIndex(T, T1, T2, nT))};
-  FLINTn(-3, N, nMaps, Maps, P, kTol, Out);
+  FLINTn(-3, N, nMaps, Maps, P, kNodeTol, Out);
 }
 
 float Get3DTValAt(XcbeView XCBE, double T1, double T2, int nLng, int nLat, int nT,

@@ -11,8 +11,6 @@
 namespace scintomo {
 namespace {
 
-constexpr float kTol = 2.0e-5f;
-
 // Weight of source map s for target map n in the hole filling: exp(-(Const
 // dt)^2) for source maps dt days away, 0 for maps left out ((Const dt)^2 at
 // least 50, or in Mode 2 less than 1.5 days away). Row (n - 1) of nTs values.
@@ -46,7 +44,7 @@ void TransferMaps(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, d
   // The cell of every target time in the source series.
   std::vector<LineCell> timeAt(static_cast<std::size_t>(nTt) + 1);
   for (int n = 1; n <= nTt; ++n)
-    timeAt[n] = FLINT1Cell(nTs, static_cast<float>(TimeIndex(NodeTime(n, T1t, T2t, nTt), T1s, T2s, nTs)), kTol);
+    timeAt[n] = FLINT1Cell(nTs, static_cast<float>(TimeIndex(NodeTime(n, T1t, T2t, nTt), T1s, T2s, nTs)), kNodeTol);
   // Hole filling: weights of the source maps, and the cell of the Carrington
   // variable of every target longitude in the source map s, read over the
   // longitude range of the target map nearest in time to s.
@@ -61,7 +59,7 @@ void TransferMaps(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, d
         const int nn = NearestTimeIndex(NodeTime(s, T1s, T2s, nTs), T1t, T2t, nTt);
         LineCell* c = lngAt.data() + (static_cast<std::size_t>(n - 1) * nTs + (s - 1)) * nLng;
         for (int l = 1; l <= nLng; ++l)
-          c[l - 1] = FLINT1Cell(nLng, LngIndex(LngXC(l, XCBE, n, nLng), XCBE, nn, nLng), kTol);
+          c[l - 1] = FLINT1Cell(nLng, LngIndex(LngXC(l, XCBE, n, nLng), XCBE, nn, nLng), kNodeTol);
       }
   }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "numerics/bad_values.hpp"
+#include "numerics/interpolate.hpp"
 
 namespace scintomo::traceback_detail {
 
@@ -49,10 +50,9 @@ struct RowCells {
   }
 };
 
-// A fraction within 2e-5 of a node is the node.
+// A fraction within the kernels' tolerance of a node is the node.
 inline float SnapFraction(float f) {
-  constexpr float kTol = 2.0e-5f;
-  return std::abs(f) < kTol ? 0.0f : (std::abs(f - 1.0f) < kTol ? 1.0f : f);
+  return std::abs(f) < kNodeTol ? 0.0f : (std::abs(f - 1.0f) < kNodeTol ? 1.0f : f);
 }
 
 // The cells of count points (px[l], py[l]) on a plane of nx by ny nodes

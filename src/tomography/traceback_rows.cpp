@@ -22,7 +22,6 @@ namespace {
 #define SCINTOMO_ROW_CLONES
 #endif
 
-constexpr float kTol = 2.0e-5f;
 constexpr int kLanes = 8;  // values a back-trace node carries, padded (see TraceBack)
 
 // Bilinear interpolation with bad-value handling of plane F(nx, ny) at
@@ -30,7 +29,7 @@ constexpr int kLanes = 8;  // values a back-trace node carries, padded (see Trac
 float Bilinear(const float* F, int nx, int ny, float px, float py) {
   const int N[2] = {nx, ny};
   const float P[2] = {px, py};
-  return FLINT(-2, N, F, P, kTol);
+  return FLINT(-2, N, F, P, kNodeTol);
 }
 
 bool Degenerate(const LevelStep& s) { return s.nLng < 2 || s.nT < 2; }
