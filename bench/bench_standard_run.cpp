@@ -12,13 +12,17 @@
 // every phase, wall clock and processor time of all its threads (user +
 // system); the parent takes the child's peak resident memory from wait4.
 // Set BENCH_KEEP=1 to keep the data, logs and products under the temporary
-// directory.
+// directory. The machine's speed may drift from one minute to the next: with
+// BENCH_ROUNDS=n the thread counts run n times in turn (1 2 1 2 ...), each
+// round's whole-run speed-up is printed, and so is the speed-up of the best
+// time of every thread count; the table is the first round's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -117,8 +121,10 @@ struct ChildResult {
   bool ok = false;
 };
 
-ChildResult RunWithThreads(int threads, const fs::path& dir, const fs::path& answers, const std::string& dat) {
-  const fs::path work = dir / ("run_" + std::to_string(threads) + "_threads");
+ChildResult RunWithThreads(int threads, int round, const fs::path& dir, const fs::path& answers,
+                           const std::string& dat) {
+  const fs::path work = dir / ("run_" + std::to_string(threads) + "_threads" +
+                               (round > 1 ? "_round_" + std::to_string(round) : std::string()));
   fs::create_directories(work);
   const fs::path figures = work / "phases.txt", log = work / "scintomo.log";
 
@@ -195,8 +201,13 @@ int main(int argc, char** argv) {
   }
   WriteAnswers(dir / "answers.txt");
 
-  std::vector<ChildResult> results;
-  for (int t : threads) results.push_back(RunWithThreads(t, dir, dir / "answers.txt", s.OutDir));
+  const char* roundsWord = std::getenv("BENCH_ROUNDS");
+  const int rounds = std::max(1, roundsWord != nullptr ? std::atoi(roundsWord) : 1);
+  std::vector<std::vector<ChildResult>> byRound(static_cast<std::size_t>(rounds));
+  for (int r = 1; r <= rounds; ++r)
+    for (int t : threads)
+      byRound[static_cast<std::size_t>(r - 1)].push_back(RunWithThreads(t, r, dir, dir / "answers.txt", s.OutDir));
+  const std::vector<ChildResult>& results = byRound.front();
 
   std::printf("%-22s", "phase (seconds)");
   for (int t : threads) std::printf("  %2d thr wall    cpu", t);
@@ -215,9 +226,26 @@ int main(int argc, char** argv) {
   for (std::size_t k = 1; k < results.size(); ++k)
     std::printf("wall-clock speed-up of %d threads over %d: %.2f\n", threads[k], threads[0],
                 results[0].wall / results[k].wall);
+  if (rounds > 1) {
+    std::vector<double> best(threads.size(), 1e30);
+    for (int r = 1; r <= rounds; ++r) {
+      const auto& round = byRound[static_cast<std::size_t>(r - 1)];
+      std::printf("round %d, whole run (wall):", r);
+      for (std::size_t k = 0; k < round.size(); ++k) {
+        std::printf("  %d thr %.3f s", threads[k], round[k].wall);
+        best[k] = std::min(best[k], round[k].wall);
+      }
+      for (std::size_t k = 1; k < round.size(); ++k) std::printf("  speed-up %.2f", round[0].wall / round[k].wall);
+      std::printf("\n");
+    }
+    for (std::size_t k = 1; k < best.size(); ++k)
+      std::printf("best of %d rounds: %d thr %.3f s, %d thr %.3f s, speed-up %.2f\n", rounds, threads[0],
+                  best[0], threads[k], best[k], best[0] / best[k]);
+  }
   if (!std::getenv("BENCH_KEEP")) fs::remove_all(dir);
   else std::printf("kept in %s\n", dir.c_str());
-  for (const auto& r : results)
-    if (!r.ok) return 1;
+  for (const auto& round : byRound)
+    for (const auto& r : round)
+      if (!r.ok) return 1;
   return 0;
 }
