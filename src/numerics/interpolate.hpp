@@ -30,12 +30,12 @@ namespace scintomo {
 //    non-zero weight makes the result bad. Corners of weight 0 are never read.
 // Every failure (bad position, size below 1) returns the bad value.
 float FLINT(int nDim, const int* N, const float* F, const float* P, float Tol);
-
-// The kernels' Tol: a fraction within 2e-5 of a node is the node.
-inline constexpr float kNodeTol = 2.0e-5f;
 // Same, with the sizes checked against the storage of F (bad when F is short).
 float FLINT(int nDim, std::span<const int> N, std::span<const float> F, std::span<const float> P,
             float Tol);
+
+// The kernels' Tol: a fraction within 2e-5 of a node is the node.
+inline constexpr float kNodeTol = 2.0e-5f;
 
 // FLINT of nF (at most 16) arrays of the same sizes N at one position:
 // Out[a] = FLINT(nDim, N, F[a], P, Tol), with the cell and corner weights
