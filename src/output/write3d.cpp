@@ -52,6 +52,7 @@ void ComputeVolume(const SeriesInput& in, const PackedMaps& maps, Density densit
 #pragma omp parallel
   {
     std::vector<Traced> row(static_cast<std::size_t>(in.nLng));  // one row of longitudes traced at once
+    std::vector<float> fD0Row(row.size());                        // the row's fD * D0 (or bad)
 #pragma omp for schedule(dynamic)  // levels differ in cost; each writes its own cells
     for (int k = 1; k <= in.nRad; ++k) {
       const float rk = r[static_cast<std::size_t>(k - 1)];
@@ -63,7 +64,7 @@ void ComputeVolume(const SeriesInput& in, const PackedMaps& maps, Density densit
         float* D = out.D3D.at(1, l, k);
         for (int n = 0; n < in.nLng; ++n) {
           const Traced& p = row[static_cast<std::size_t>(n)];
-          const float fD0 = Scaled(p.fD, p.source[0]);
+          const float fD0 = fD0Row[static_cast<std::size_t>(n)] = Scaled(p.fD, p.source[0]);
           const float d = IsBad(fD0) || density == Density::Plain ? fD0 : fD0 * RRS2;
           V[n] = Scaled(p.fV, p.source[1]);
           D[n] = farScaling && k >= 12 && !IsBad(d) ? d * 10.0f / static_cast<float>(k - 1) : d;
@@ -79,7 +80,7 @@ void ComputeVolume(const SeriesInput& in, const PackedMaps& maps, Density densit
         float* DT = series->D3DT.at(1, l, k, m);
         for (int n = 0; n < in.nLng; ++n) {
           const Traced& p = row[static_cast<std::size_t>(n)];
-          const float fD0 = Scaled(p.fD, p.source[0]);
+          const float fD0 = fD0Row[static_cast<std::size_t>(n)];
           float* s = XC + static_cast<std::ptrdiff_t>(n) * shifts;
           s[0] = p.s[0];
           s[1] = p.s[1];
