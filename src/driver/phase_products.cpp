@@ -96,8 +96,12 @@ SeriesVolume Volume(Workspace& w) {
   return v;
 }
 
-// The time-dependent arrays of the products.
-SeriesInTime InTime(Workspace& w) { return {w.TT3D.flat(), w.XC3DT.view(), w.V3DT.view(), w.D3DT.view()}; }
+// The time-dependent arrays of the products; the shifts of the points (the
+// largest of them) only for the magnetic field, the one reader of them.
+enum class Shifts { Dropped, Kept };
+SeriesInTime InTime(Workspace& w, Shifts shifts) {
+  return {w.TT3D.flat(), shifts == Shifts::Kept ? w.XC3DT.view() : View<float, 5>(), w.V3DT.view(), w.D3DT.view()};
+}
 
 void Mark(const std::string& line) { std::cout << line << std::endl; }
 
@@ -189,7 +193,8 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   // line-of-sight entries.
   LineOfSightHeader(p, s);
   SeriesVolume volume = Volume(w);
-  Write3D_infotd3D(Series(p, w, s, p.IONEOR1, "nv3d", p.NHOLES, w.VMAPD, w.DMAP), volume, InTime(w));
+  Write3D_infotd3D(Series(p, w, s, p.IONEOR1, "nv3d", p.NHOLES, w.VMAPD, w.DMAP), volume,
+                   InTime(w, Shifts::Dropped));
   for (int i = 1; i <= kNT3D; ++i) w.XCBE(1, i) = G.XCBE(1, 1), w.XCBE(2, i) = G.XCBE(2, 1);
   Mark("Out of write3D_infotd3D");
 
@@ -222,7 +227,8 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   products::SecondFilling(w.VMAP, w.VZTMP, V, p.CONVT / p.ANDAYV, bandV, 0.5f * p.CONRV, p.RRS, p.SPEED, w);
   products::SecondFilling(w.DMAP, w.DTMP, G, p.CONDT / p.ANDAYG, bandD, 0.5f * p.CONRD, p.RRS, p.SPEED, w);
   products::VelocityOntoG(w, s, p.CONSTV, false);
-  Write3D_infotd3D(Series(p, w, s, p.IONEOR2, "nv3f", p.NFILLED, w.VMAPD, w.DMAP), volume, InTime(w));
+  Write3D_infotd3D(Series(p, w, s, p.IONEOR2, "nv3f", p.NFILLED, w.VMAPD, w.DMAP), volume,
+                   InTime(w, Shifts::Dropped));
 
   // 10. High-resolution volumes, from the density at 1 AU.
   const auto to1AU = static_cast<float>(std::pow(static_cast<double>(p.RRS / p.R1AU), static_cast<double>(p.FALLOFF)));
@@ -267,7 +273,8 @@ void WriteProducts(const RunParameters& p, Workspace& w, RunState& s) {
   // 13. The magnetic field.
   if (p.BMAGNETIC) {
     MagneticHeader(p, s);
-    Write3D_infotd3Dmm(Series(p, w, s, p.IONEOR2, "null", p.NFILLED, w.VMAPD, w.DMAP), volume, InTime(w));
+    Write3D_infotd3Dmm(Series(p, w, s, p.IONEOR2, "null", p.NFILLED, w.VMAPD, w.DMAP), volume,
+                       InTime(w, Shifts::Kept));
     const MagneticVolumeWriter writeField = [](const std::string& prefix, View<float, 3> BR, View<float, 3> BT) {
       std::string cPrefix = prefix, file;
       T3D_write_bb(cPrefix, BR.flat(), BT.flat(), {}, file);

@@ -27,13 +27,20 @@ enum class Density {
   Plain,       // fD * D0 (Write3D_infotd3Dm)
 };
 
+// Whether the series keeps the shifts of its points (see SeriesInTime).
+bool KeepsShifts(const SeriesInTime& s) { return s.XC3DT.data() != nullptr; }
+
 // Every output time of the time-dependent arrays set to the bad value.
 void ClearSeries(const SeriesInTime& s, int nOut) {
   const float bad = BadR4();
+  const bool shifts = KeepsShifts(s);
 #pragma omp parallel for schedule(static)
   for (int m = 1; m <= nOut; ++m) {
     s.TT3D[static_cast<std::size_t>(m - 1)] = bad;
-    std::fill_n(s.XC3DT.at(1, 1, 1, 1, m), s.XC3DT.extent(0) * s.XC3DT.extent(1) * s.XC3DT.extent(2) * s.XC3DT.extent(3), bad);
+    if (shifts) {
+      const int points = s.XC3DT.extent(0) * s.XC3DT.extent(1) * s.XC3DT.extent(2) * s.XC3DT.extent(3);
+      std::fill_n(s.XC3DT.at(1, 1, 1, 1, m), points, bad);
+    }
     std::fill_n(s.V3DT.at(1, 1, 1, m), s.V3DT.extent(0) * s.V3DT.extent(1) * s.V3DT.extent(2), bad);
     std::fill_n(s.D3DT.at(1, 1, 1, m), s.D3DT.extent(0) * s.D3DT.extent(1) * s.D3DT.extent(2), bad);
   }
@@ -74,19 +81,22 @@ void ComputeVolume(const SeriesInput& in, const PackedMaps& maps, Density densit
           std::copy(D, D + in.nLng, out.DM.at(1, l));
         }
         if (series == nullptr) continue;
-        float* XC = series->XC3DT.at(1, 1, l, k, m);
-        const int shifts = series->XC3DT.extent(0);  // s1, s2, s1 of a point
         float* VT = series->V3DT.at(1, l, k, m);
         float* DT = series->D3DT.at(1, l, k, m);
         for (int n = 0; n < in.nLng; ++n) {
-          const Traced& p = row[static_cast<std::size_t>(n)];
           const float fD0 = fD0Row[static_cast<std::size_t>(n)];
+          VT[n] = V[n];
+          DT[n] = IsBad(fD0) ? fD0 : fD0 * q;
+        }
+        if (!KeepsShifts(*series)) continue;
+        float* XC = series->XC3DT.at(1, 1, l, k, m);
+        const int shifts = series->XC3DT.extent(0);  // s1, s2, s1 of a point
+        for (int n = 0; n < in.nLng; ++n) {
+          const Traced& p = row[static_cast<std::size_t>(n)];
           float* s = XC + static_cast<std::ptrdiff_t>(n) * shifts;
           s[0] = p.s[0];
           s[1] = p.s[1];
           s[2] = p.s[0];
-          VT[n] = V[n];
-          DT[n] = IsBad(fD0) ? fD0 : fD0 * q;
         }
       }
     }
@@ -98,7 +108,7 @@ void Series(const char* name, const SeriesInput& in, Density density, bool null,
   const int nOut = in.nTim * (in.nSub + 1);
   if (series != nullptr) {
     if (nOut > static_cast<int>(series->TT3D.size()) || nOut > series->V3DT.extent(3) ||
-        nOut > series->XC3DT.extent(4)) {
+        (KeepsShifts(*series) && nOut > series->XC3DT.extent(4))) {
       Say(name, "E", "NT3D", "room for " + std::to_string(series->TT3D.size()) + " output times, " +
                                  std::to_string(nOut) + " needed");
       return;

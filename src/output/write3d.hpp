@@ -68,7 +68,8 @@ struct SeriesVolume {
 // The volumes at all output times, for the time series and the magnetic field.
 struct SeriesInTime {
   std::span<float> TT3D;   // Earth's Carrington variable of each output time (bad outside the window)
-  View<float, 5> XC3DT;    // (3, nLng, nLat, nRad, NT3D): shifts s1, s2, s1 of each point
+  View<float, 5> XC3DT;    // (3, nLng, nLat, nRad, NT3D): shifts s1, s2, s1 of each point; an empty
+                           // view when nothing reads them (only the magnetic field does)
   View<float, 4> V3DT;     // (nLng, nLat, nRad, NT3D): velocity
   View<float, 4> D3DT;     // density with the (RRS/r)^2 fall-off, not normalised
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,26 @@ TEST_F(Write3DTest, PlainDensityAndNullPrefix) {
   T3D_get(18, 1, &slot18);
   EXPECT_EQ(slot18, 7.0f);  // the record is left alone
   EXPECT_FLOAT_EQ(c.V3DT(2, 2, 2, 3), 400.0f);
+}
+
+// The shifts of the points are kept only for the magnetic field: a series
+// without them gives the same velocities, densities and times, and leaves
+// the shift array alone.
+TEST_F(Write3DTest, SeriesWithoutShiftsHasTheSameVolumesInTime) {
+  SeriesCase kept, dropped;
+  SeriesVolume outKept = kept.Volume(), outDropped = dropped.Volume();
+  std::ranges::fill(dropped.XC3DT.flat(), 7.0f);
+  SeriesInTime withoutShifts = dropped.InTime();
+  withoutShifts.XC3DT = View<float, 5>();
+  Captured([&] { Write3D_infotd3Dmm(kept.Input(0, "null", 3), outKept, kept.InTime()); });
+  Captured([&] { Write3D_infotd3Dmm(dropped.Input(0, "null", 3), outDropped, withoutShifts); });
+  EXPECT_EQ(outDropped.first, outKept.first);
+  EXPECT_EQ(outDropped.last, outKept.last);
+  EXPECT_EQ(std::memcmp(dropped.TT3D.data(), kept.TT3D.data(), kept.TT3D.size() * sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(dropped.V3DT.data(), kept.V3DT.data(), kept.V3DT.size() * sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(dropped.D3DT.data(), kept.D3DT.data(), kept.D3DT.size() * sizeof(float)), 0);
+  EXPECT_TRUE(std::ranges::all_of(dropped.XC3DT.flat(), [](float x) { return x == 7.0f; }));
+  EXPECT_FALSE(IsBad(kept.XC3DT.flat()[0]));  // the first point of the first volume, which is computed
 }
 
 TEST_F(Write3DTest, FarDistanceScalingBeyondLevelEleven) {
