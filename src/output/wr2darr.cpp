@@ -217,10 +217,13 @@ void PutRow(char* p, const float* row, std::size_t stride, int count, int n, con
 
 // Rows (row j starting rowStep values after row j - 1), formatted a batch at
 // a time: the rows of a batch on OpenMP threads, each into its own place, so
-// the text is the same for any number of threads.
+// the text is the same for any number of threads. A batch is about a chunk,
+// so that its text is still in the processors' caches when it is handed to
+// the system (batches of 8 chunks made a high-resolution volume a third
+// slower).
 void PutRows(ChunkWriter& out, const float* values, std::size_t rowStep, int rows, std::size_t stride, int count,
              int n, const EditDescriptor& edit, const FlagValue& flag) {
-  constexpr std::size_t kBatchBytes = 8 * kChunk;
+  constexpr std::size_t kBatchBytes = kChunk;
   constexpr int kParallelValues = 1 << 16;  // fewer are formatted faster on one thread
   if (rows <= 0 || count <= 0) return;
   const std::size_t rowBytes = RowTextSize(count, n, edit);
