@@ -28,6 +28,7 @@ constexpr int kNew = 1024;
 constexpr int kAppend = 4096;
 constexpr int kQuietOpen = 131072;
 constexpr std::size_t kChunk = 1 << 20;  // bytes gathered before each write
+constexpr int kParallelValues = 1 << 16;  // fewer values are checked and formatted faster on one thread
 
 // The one edit descriptor of cFmt and the number of values per record.
 struct ArrayFormat {
@@ -85,13 +86,21 @@ FlagValue FlagOf(const EditDescriptor& edit) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wfloat-equal"
 // Values that do not fit the field become bad (with the warnings); then a
-// flag value already among the data is reported.
+// flag value already among the data is reported. One pass over the values,
+// on OpenMP threads for large arrays: the flags are combined with an OR and
+// the extremes with min and max, which give the same answer for any
+// division of the values.
 void FlagUnfitValues(std::span<float> A, const FlagValue& flag, std::string_view cFile) {
-  if (flag.value != BadR4()) {
-    float smallest = std::numeric_limits<float>::max(), largest = std::numeric_limits<float>::lowest();
-    bool small = false, large = false;
-    for (float& a : A) {
-      if (IsBad(a)) continue;
+  const bool fitted = flag.value != BadR4();  // a flag of the field's own: values beyond it do not fit
+  float smallest = std::numeric_limits<float>::max(), largest = std::numeric_limits<float>::lowest();
+  bool small = false, large = false, present = false;
+  float* const values = A.data();
+  const auto n = static_cast<std::ptrdiff_t>(A.size());
+#pragma omp parallel for schedule(static) if (n >= kParallelValues) \
+    reduction(|| : small, large, present) reduction(min : smallest) reduction(max : largest)
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    float& a = values[i];
+    if (fitted && !IsBad(a)) {
       if (a < flag.value) {
         small = true;
         smallest = std::min(smallest, a);
@@ -102,18 +111,17 @@ void FlagUnfitValues(std::span<float> A, const FlagValue& flag, std::string_view
         a = BadR4();
       }
     }
-    if (small) {
-      Say("Wr2DArr", "W", cFile,
-          "Input modified ! Small values not fitting format flagged as bad#Smallest value is " + cFlt2Str(smallest, 3));
-    }
-    if (large) {
-      Say("Wr2DArr", "W", cFile,
-          "Input modified ! Large values not fitting format flagged as bad#Largest values is " + cFlt2Str(largest, 3));
-    }
+    present = present || a == flag.value;
   }
-  if (std::find(A.begin(), A.end(), flag.value) != A.end() && flag.value != BadR4()) {
-    Say("Wr2DArr", "W", cFile, "Bad value flag " + flag.text + " already present in file");
+  if (small) {
+    Say("Wr2DArr", "W", cFile,
+        "Input modified ! Small values not fitting format flagged as bad#Smallest value is " + cFlt2Str(smallest, 3));
   }
+  if (large) {
+    Say("Wr2DArr", "W", cFile,
+        "Input modified ! Large values not fitting format flagged as bad#Largest values is " + cFlt2Str(largest, 3));
+  }
+  if (present && fitted) Say("Wr2DArr", "W", cFile, "Bad value flag " + flag.text + " already present in file");
 }
 #pragma GCC diagnostic pop
 
@@ -224,7 +232,6 @@ void PutRow(char* p, const float* row, std::size_t stride, int count, int n, con
 void PutRows(ChunkWriter& out, const float* values, std::size_t rowStep, int rows, std::size_t stride, int count,
              int n, const EditDescriptor& edit, const FlagValue& flag) {
   constexpr std::size_t kBatchBytes = kChunk;
-  constexpr int kParallelValues = 1 << 16;  // fewer are formatted faster on one thread
   if (rows <= 0 || count <= 0) return;
   const std::size_t rowBytes = RowTextSize(count, n, edit);
   const int batch = static_cast<int>(std::clamp<std::size_t>(kBatchBytes / std::max<std::size_t>(rowBytes, 1), 1,

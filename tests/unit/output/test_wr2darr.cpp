@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "numerics/bad_values.hpp"
@@ -116,6 +118,44 @@ TEST(Wr2DArr, ValuesOutsideTheFormatBecomeFlagsWithWarnings) {
   EXPECT_EQ(a[2], BadR4());
   EXPECT_EQ(a[3], -9999.999f);  // written unchanged
   EXPECT_EQ(ReadLines("big.txt").back(), "-9999.9990    5.0000-9999.9990-9999.9990");
+}
+
+// The check of the values runs on threads for large arrays: the extremes and
+// the flag found anywhere among them give the same warnings and the same
+// replaced values for any thread count. The largest unfit value lies in the
+// first half, the smallest and the flag value in the second, and values
+// that do not fit lie on both sides of the middle.
+TEST(Wr2DArr, UnfitValuesOfLargeArraysGiveTheSameWarningsForAnyThreadCount) {
+  ScratchCwd cwd;
+  constexpr std::size_t n = 300000;
+  std::vector<float> values(n);
+  for (std::size_t i = 0; i < n; ++i) values[i] = 0.01f * static_cast<float>(i % 1000);
+  values[10] = 20000.0f;
+  values[n / 2 - 1] = 15000.0f;
+  values[n / 2 + 1] = -11000.0f;
+  values[n - 10] = -30000.0f;
+  values[n - 5] = -9999.999f;
+  const int threads = omp_get_max_threads();
+  std::vector<std::string> outs;
+  std::vector<std::vector<float>> after;
+  for (const int t : {1, 2}) {
+    omp_set_num_threads(t);
+    std::vector<float> a = values;
+    const std::string file = "unfit" + std::to_string(t) + ".txt";
+    outs.push_back(Captured([&] { Wr2DArr(3, 1000, static_cast<int>(n / 1000), a, file, "(F10.4)", 0, 0, {}); }));
+    after.push_back(a);
+  }
+  omp_set_num_threads(threads);
+  for (const char* line : {"Largest values is 20000.0", "Smallest value is -30000.0",
+                           "Bad value flag -9999.9990 already present in file"})
+    EXPECT_NE(outs[0].find(line), std::string::npos) << line << "\n" << outs[0];
+  // The messages differ only in the file's name.
+  std::string second = outs[1];
+  for (std::size_t at; (at = second.find("unfit2.txt")) != std::string::npos;) second.replace(at, 10, "unfit1.txt");
+  EXPECT_EQ(second, outs[0]);
+  EXPECT_EQ(std::memcmp(after[0].data(), after[1].data(), n * sizeof(float)), 0);
+  for (const std::size_t i : {std::size_t{10}, n / 2 - 1, n / 2 + 1, n - 10}) EXPECT_EQ(after[1][i], BadR4()) << i;
+  EXPECT_EQ(after[1][n - 5], -9999.999f);
 }
 
 TEST(Wr2DArr, IntegerFormatWritesTruncatedValuesAndItsFlag) {
