@@ -64,6 +64,16 @@ static void SyncFile(const std::filesystem::path& file) {
   }
 }
 
+// Where the machine is a virtual one that hands the memory its system frees
+// back to the host, memory used again soon after it was freed takes pages
+// several times faster than memory the host has taken back: a plain write
+// right after the volumes were deleted ran three times faster than one made
+// while they were still there. So the plain write is made while the
+// volumes are still there, and every series starts after a pause of a few
+// seconds, so that the volumes and the plain write both find the memory of
+// a long run: pages not used a moment before.
+constexpr unsigned kSettleSeconds = 3;
+
 // Wall time of a plain write of the given number of bytes into a new file
 // in the current directory, in chunks of 1 MB, until they are on the disk:
 // what the disk alone needs.
@@ -205,6 +215,7 @@ int main(int argc, char** argv) {
   T3D_set_mode(30, 1);
   // The series: one volume in each of the bins 2, 3, ... of the rotation.
   const int nVolumes = std::clamp(argc > 1 ? std::atoi(argv[1]) : 8, 1, T - 2);
+  ::sleep(kSettleSeconds);
   for (const int threads : {1, 2}) {
     omp_set_num_threads(threads);
     const auto t0 = Clock::now();
@@ -217,11 +228,10 @@ int main(int argc, char** argv) {
     for (const auto& e : std::filesystem::directory_iterator(".")) SyncFile(e.path());
     const double synced = Seconds(t0);
     std::uintmax_t bytes = 0;
-    for (const auto& e : std::filesystem::directory_iterator(".")) {
-      bytes += e.file_size();
-      std::filesystem::remove(e.path());
-    }
+    for (const auto& e : std::filesystem::directory_iterator(".")) bytes += e.file_size();
     const double plain = PlainWriteSeconds(bytes);
+    for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+    ::sleep(kSettleSeconds);
     const double MB = static_cast<double>(bytes) / 1e6;
     std::printf("%d high-resolution volumes %dx%dx%d, %d thread(s), %.0f MB:\n"
                 "  computed and written %.3f s a volume (processor time %.3f s), %.3f s with the sync of the series\n"
