@@ -216,9 +216,13 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
     }
   }
 
-  // Every row of every level is computed from the input values alone, so the
-  // rows run on OpenMP threads, each with sums of its own.
-  std::vector<float> work(map, map + total);
+  // Every row of every level is computed from the copies of the input values
+  // alone, so the rows run on OpenMP threads, each with sums of its own, and
+  // write their results straight into the map: a row reads only its own points
+  // of the map (which of them to compute), each before it is written. Points
+  // not computed are left untouched, so a map with a few holes costs no
+  // rewrite of the rest (which would also move its memory to this thread's
+  // core when the maps are shared among threads).
   const int R = tab->rowHalf;
   const int K = tab->levHalf;
   const int nRows = nLat * nLev;
@@ -275,15 +279,13 @@ void GridSphere3D(float XCRANGE, int nLng, int nLat, int nLev, View<float, 3> Ma
           }
         }
       }
-      float* out = work.data() + (k - 1) * nPlane + static_cast<std::size_t>(j - 1) * nLng;
       for (int l0 = 0; l0 < nLng; ++l0) {
         if (!wanted(l0)) continue;
-        out[l0] = sumWeight[l0] > Threshold ? static_cast<float>(sumValue[l0] / sumWeight[l0])
-                                            : BadR4();
+        in[l0] = sumWeight[l0] > Threshold ? static_cast<float>(sumValue[l0] / sumWeight[l0])
+                                           : BadR4();
       }
     }
   }
-  std::copy(work.begin(), work.end(), map);
 
   if (fillAfter) {
     std::vector<std::uint8_t> flags(nPlane * 9);
