@@ -64,8 +64,9 @@ void TransferMaps(int Mode, XcbeView XCBE, double T1t, double T2t, double T1s, d
   }
 
   // The latitude rows are independent: they run on OpenMP threads, each row's
-  // sums formed in the same order whatever the thread count.
-#pragma omp parallel for schedule(static)
+  // sums formed in the same order whatever the thread count. Rows with many
+  // holes cost more than the others, so they are handed out one at a time.
+#pragma omp parallel for schedule(dynamic)
   for (int j = 1; j <= nLat; ++j) {
     // 1. Linear interpolation of every point's time series at the target times.
     for (int l = 1; l <= nLng; ++l) {
