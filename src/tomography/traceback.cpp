@@ -15,6 +15,7 @@
 #include "tomography/traceback_rows.hpp"
 #include "tomography/traceback.hpp"
 #include "numerics/extent_check.hpp"
+#include "numerics/owned_rows.hpp"
 
 namespace scintomo {
 namespace {
@@ -69,6 +70,19 @@ void FillEmptyMaps(int nLng, int nLat, int nT, float SPEED, int level, float* ne
     (ListLine() << minus << " of" << mid << " bad Vtmp - maps in MkShift at Ht. =" << level).Print();
   if (plus > 0)
     (ListLine() << plus << " of" << mid - 1 << " bad Vtmp + maps in MkShift at Ht. =" << level).Print();
+}
+
+// Work(t, j) for the latitude rows j = 1..nLat on nThreads threads, thread t
+// keeping the same rows at every level (see OwnedRows): a level's rows start
+// from the values its thread wrote at the level before.
+template <class RowFn>
+void ForOwnedRows(int nLat, int nThreads, const RowFn& work) {
+  OwnedRows rows(1, nLat, nThreads);
+#pragma omp parallel num_threads(nThreads)
+  {
+    const int t = omp_get_thread_num();
+    for (int j = 0; rows.Next(t, j);) work(t, j);
+  }
 }
 
 }  // namespace
@@ -141,7 +155,8 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     frames[static_cast<std::size_t>(n)] = {XCBE(2, n), lngScale[n], tNode[n], xcGrid.data() + static_cast<std::size_t>(n) * nLng};
 
   // The latitude rows of a level are independent: they run on OpenMP threads,
-  // handed out one at a time (their costs differ), the first thread in the
+  // each thread keeping its block of rows from level to level and helping
+  // with the others' when done (their costs differ), the first thread in the
   // caller's work arrays (XLTTMP planes 1 to 5 and the landing positions),
   // every other one in rows of its own.
   const std::size_t nRow = static_cast<std::size_t>(nLng) * nT;
@@ -188,12 +203,11 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
 
     // Every parcel of the level carried out to the next one, where parcels
     // landing together merge.
-#pragma omp parallel for schedule(dynamic) num_threads(nThreads)
-    for (int j = 1; j <= nLat; ++j) {
-      RowWork& rw = rowWork[static_cast<std::size_t>(omp_get_thread_num())];
+    ForOwnedRows(nLat, nThreads, [&](int t, int j) {
+      RowWork& rw = rowWork[static_cast<std::size_t>(t)];
       TraceForward(step, arrays, j, rw);
       Interact(step, arrays, j, rw);
-    }
+    });
 
     // Holes of the next level: empty maps, then holes inside maps, then
     // whatever is left along time.
@@ -216,9 +230,8 @@ void MkShiftdn0n(View<const float, 2> XCBE, double T1, double T2, float XCRANGE,
     // Back-trace: every node of the next level follows its wind back to the
     // current level and adds the step to the shifts there; the change factors
     // follow from the velocity ratio (mass flux conserved along the flow).
-#pragma omp parallel for schedule(dynamic) num_threads(nThreads)
-    for (int j = 1; j <= nLat; ++j)
-      TraceBack(step, arrays, j, rowWork[static_cast<std::size_t>(omp_get_thread_num())]);
+    ForOwnedRows(nLat, nThreads,
+                 [&](int t, int j) { TraceBack(step, arrays, j, rowWork[static_cast<std::size_t>(t)]); });
   }
 }
 

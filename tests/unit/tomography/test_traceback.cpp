@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+
+#include <omp.h>
 
 #include "report/say.hpp"
 #include "numerics/array_view.hpp"
@@ -225,6 +228,42 @@ TEST(MkShiftdn0n, EmptyMapsOfALevelAreFilledFromTheMiddleOutward) {
       ASSERT_EQ(kin.DVFACT(l, j, 2, 6), 1.0f);
     }
   }
+}
+
+// The latitude rows of a level run on threads, each thread keeping its rows
+// from level to level and helping with the others' when its own are done:
+// the shifts and change factors are the same bits for one, two and three
+// threads (three split the rows in more blocks than the machine has cores).
+TEST(MkShiftdn0n, ResultDoesNotDependOnTheThreadCount) {
+  const auto run = [](int threads) {
+    Kinematics kin;
+    kin.nLat = 9;
+    kin.nT = 20;
+    kin.T2 = kin.T1 + 19;
+    kin.Allocate();
+    for (int n = 1; n <= kin.nT; ++n)
+      for (int j = 1; j <= kin.nLat; ++j)
+        for (int l = 1; l <= kin.nLng; ++l) {
+          const bool hole = (l * 7 + j * 3 + n * 5) % 11 == 0;
+          const float v = 350.0f + 40.0f * static_cast<float>(j) + 250.0f * std::sin(0.4f * static_cast<float>(l + n));
+          kin.VMAP(l, j, n) = hole ? BadR4() : v;
+          kin.DMAPV(l, j, n) = hole ? BadR4() : 5.0e5f / v;
+        }
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    kin.Run();
+    omp_set_num_threads(saved);
+    return kin;
+  };
+  const Kinematics one = run(1);
+  for (int threads : {2, 3}) {
+    const Kinematics many = run(threads);
+    ASSERT_EQ(0, std::memcmp(one.XCSHIFT.data(), many.XCSHIFT.data(), one.XCSHIFT.size() * sizeof(float))) << threads;
+    ASSERT_EQ(0, std::memcmp(one.DVFACT.data(), many.DVFACT.data(), one.DVFACT.size() * sizeof(float))) << threads;
+    ASSERT_EQ(0, std::memcmp(one.DDFACT.data(), many.DDFACT.data(), one.DDFACT.size() * sizeof(float))) << threads;
+  }
+  // The wind varies: the levels above the first are not a copy of it.
+  EXPECT_NE(one.DVFACT(10, 5, one.nRad, 10), 1.0f);
 }
 
 TEST(MkShiftdn0n, NoLevelIsFatal) {
