@@ -150,8 +150,10 @@ void MkPostd_in(XcbeView XCBE, double T1, double T2, int nDaysYr, float RRS, flo
     if (kept) kept->Keep(std::move(inputs), nObs, nPts, nIn, los, insitu);
   }
 
+  // Points without wind along their way back end their trace early, so the
+  // lines of sight cost unequal times: they are handed out a few at a time.
   int nWithoutSource = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nWithoutSource)
+#pragma omp parallel for schedule(dynamic, 16) reduction(+ : nWithoutSource)
   for (int i = 1; i <= nObs; ++i)
     for (int m = 1; m <= nPts; ++m)
       if (!TracePoint(g, los, m, i)) ++nWithoutSource;

@@ -44,10 +44,12 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
   CheckLosPoints(me, insitu, 1, nIn);
   const float power = 2.0f * PWV;
 
-  // Segment weights from the density along the line of sight.
+  // Segment weights from the density along the line of sight. Here and below
+  // the lines of sight run on threads 16 at a time: their points without a
+  // source point cost nothing, so their costs differ.
   int nNegative = 0;
   int nBad = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nNegative, nBad)
+#pragma omp parallel for schedule(dynamic, 16) reduction(+ : nNegative, nBad)
   for (int i = 1; i <= nObs; ++i) {
     for (int m = 1; m <= nLOS; ++m) {
       if (!HasSourcePoint(los, m, i)) {
@@ -75,7 +77,7 @@ void MkVModeltd_in(XcbeView XCBE, double T1, double T2, std::span<const float> E
     std::printf("%12d L.O.S. density values in MkVmodeltd are below zero\n", nNegative);
 
   // Model velocity: the weighted mean velocity across the line of sight.
-#pragma omp parallel for schedule(static) reduction(+ : nBad)
+#pragma omp parallel for schedule(dynamic, 16) reduction(+ : nBad)
   for (int i = 1; i <= nObs; ++i) {
     const float sE = std::sin(std::fabs(Elong[Ix(i)]) * kPi / 180.0f);
     float sumQ = 0.0f, sumW = 0.0f;
@@ -156,7 +158,7 @@ void MkGModeltd_in(XcbeView XCBE, double T1, double T2, const LosPoints& los,
     return true;
   };
 
-#pragma omp parallel for schedule(static) reduction(+ : nNotPositive, nBad)
+#pragma omp parallel for schedule(dynamic, 16) reduction(+ : nNotPositive, nBad)
   for (int i = 1; i <= nObs; ++i) {
     float sumUndisturbed = 0.0f;
     bool ok = true;
