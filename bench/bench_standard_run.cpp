@@ -14,8 +14,9 @@
 // Set BENCH_KEEP=1 to keep the data, logs and products under the temporary
 // directory. The machine's speed may drift from one minute to the next: with
 // BENCH_ROUNDS=n the thread counts run n times in turn (1 2 1 2 ...), each
-// round's whole-run speed-up is printed, and so is the speed-up of the best
-// time of every thread count; the table is the first round's.
+// round's whole-run speed-up is printed, and so are the speed-up of the best
+// time of every thread count and the median of the rounds' speed-ups; the
+// table is the first round's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -241,6 +242,18 @@ int main(int argc, char** argv) {
     for (std::size_t k = 1; k < best.size(); ++k)
       std::printf("best of %d rounds: %d thr %.3f s, %d thr %.3f s, speed-up %.2f\n", rounds, threads[0],
                   best[0], threads[k], best[k], best[0] / best[k]);
+    // The middle of the rounds' speed-ups: on a machine whose cores change
+    // speed from minute to minute, single rounds (and the best times, taken
+    // from different rounds) stray far on either side.
+    for (std::size_t k = 1; k < threads.size(); ++k) {
+      std::vector<double> ratios;
+      for (const auto& round : byRound) ratios.push_back(round[0].wall / round[k].wall);
+      std::sort(ratios.begin(), ratios.end());
+      const std::size_t m = ratios.size() / 2;
+      const double median = ratios.size() % 2 == 1 ? ratios[m] : 0.5 * (ratios[m - 1] + ratios[m]);
+      std::printf("median of the %d rounds' speed-ups of %d threads over %d: %.2f\n", rounds, threads[k],
+                  threads[0], median);
+    }
   }
   if (!std::getenv("BENCH_KEEP")) fs::remove_all(dir);
   else std::printf("kept in %s\n", dir.c_str());
